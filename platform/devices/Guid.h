@@ -1,0 +1,28 @@
+#pragma once
+// Interface class identifiers in their registry text form, compared without regard to case.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zel::dev {
+
+struct Guid {
+    std::array<uint8_t, 16> bytes{};  // in text order: the digits as written, left to right
+
+    // Parses "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (braces optional, any case).
+    static std::optional<Guid> parse(std::string_view text);
+    std::string toString() const;  // upper case, with braces
+    friend bool operator==(const Guid &, const Guid &) = default;
+};
+
+// Interface classes the system enumerates.
+namespace classes {
+const Guid &rawCamera();   // {00873FDF-61A8-11D1-AA5E-00C94FB1728B}, the older camera's driver
+const Guid &diskDrive();   // {53F56307-B6BF-11D0-94F2-00A0C91EFB8B}
+const Guid &cdromDrive();  // {53F56308-B6BF-11D0-94F2-00A0C91EFB8B}
+const Guid &usbDevice();   // {A5DCBF10-6530-11D2-901F-00C04FB951ED}
+}  // namespace classes
+
+}  // namespace zel::dev

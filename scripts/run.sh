@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the main job on the shipped simulated devices.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/setup.sh >/dev/null
+cmake --preset default >/dev/null
+cmake --build --preset default >/dev/null
+export ZEL_DEVICES="${ZEL_DEVICES:-$PWD/share/demo-devices.ini}"
+exec build/bin/zelcam list "$@"
