@@ -7,6 +7,7 @@
 
 #include "camlib/convert/BgrPlanes.h"
 #include "camlib/convert/Contrast.h"
+#include "camlib/convert/EdgeMeasureRow.h"
 #include "camlib/convert/PlaneFilters.h"
 #include "camlib/convert/SimdLevel.h"
 
@@ -15,81 +16,117 @@ namespace {
 
 constexpr int kEdgeThreshold = 1024;
 
-// The refined value of the site p[0] of a plane with the given row stride.
-inline uint8_t refine(const uint8_t *p, int stride, const int32_t *weights) {
-    const int g = p[0];
+// The refined value of the site row[x] of a plane, from its rows above and below.
+inline uint8_t refine(const uint8_t *above, const uint8_t *row, const uint8_t *below, int x, const int32_t *weights) {
+    const int g = row[x];
     int numerator = 100 * g, denominator = 100;
     auto add = [&](int v, int base) {
         const int w = weights[base + std::abs(g - v)];
         numerator += w * v;
         denominator += w;
     };
-    add(p[-stride], 256);
-    add(p[stride], 256);
-    add(p[-1], 256);
-    add(p[1], 256);
-    add(p[-stride - 1], 512);
-    add(p[-stride + 1], 512);
-    add(p[stride - 1], 512);
-    add(p[stride + 1], 512);
+    add(above[x], 256);
+    add(below[x], 256);
+    add(row[x - 1], 256);
+    add(row[x + 1], 256);
+    add(above[x - 1], 512);
+    add(above[x + 1], 512);
+    add(below[x - 1], 512);
+    add(below[x + 1], 512);
     return static_cast<uint8_t>(std::clamp(6 * g - (5 * numerator) / denominator, 0, 255));
 }
 
-// ---- fast path: one pass with four-row rings of the colour planes ----
+// ---- fast path: one pass down the picture with four-row rings of the colour planes and
+// their sum; the edge mask is packed, the refinement runs on the marked pixels only ----
 
-[[gnu::always_inline]] inline void markEdges(const uint8_t *const *above, const uint8_t *const *row,
-                                             const uint8_t *const *below, uint8_t *__restrict edge, int width) {
-    const uint8_t *__restrict a0 = above[0], *__restrict a1 = above[1], *__restrict a2 = above[2];
-    const uint8_t *__restrict m0 = row[0], *__restrict m1 = row[1], *__restrict m2 = row[2];
-    const uint8_t *__restrict b0 = below[0], *__restrict b1 = below[1], *__restrict b2 = below[2];
+using MarkRow = void (*)(const int16_t *, const int16_t *, const int16_t *, int16_t *, int, int);
+
+[[gnu::always_inline]] inline void sumRow(const uint8_t *__restrict b, const uint8_t *__restrict g,
+                                          const uint8_t *__restrict r, int16_t *__restrict sum, int width) {
+    for (int x = 0; x < width; ++x) sum[x] = static_cast<int16_t>(b[x] + g[x] + r[x]);
+}
+[[gnu::target("avx2")]] void sumRowAvx2(const uint8_t *b, const uint8_t *g, const uint8_t *r, int16_t *sum, int width) {
+    sumRow(b, g, r, sum, width);
+}
+[[gnu::target("ssse3")]] void sumRowSsse3(const uint8_t *b, const uint8_t *g, const uint8_t *r, int16_t *sum, int width) {
+    sumRow(b, g, r, sum, width);
+}
+
+using RefineRow = void (*)(const uint8_t *const *above, const uint8_t *const *row, const uint8_t *const *below,
+                           const int16_t *edge, uint8_t *out, int width, const int32_t *weights);
+
+void refineRowScalar(const uint8_t *const *above, const uint8_t *const *row, const uint8_t *const *below,
+                     const int16_t *edge, uint8_t *out, int width, const int32_t *weights) {
     for (int x = 1; x <= width - 2; ++x) {
-        const int la = a0[x - 1] + a1[x - 1] + a2[x - 1], lb = a0[x] + a1[x] + a2[x], lc = a0[x + 1] + a1[x + 1] + a2[x + 1];
-        const int ld = m0[x - 1] + m1[x - 1] + m2[x - 1], le = m0[x] + m1[x] + m2[x], lf = m0[x + 1] + m1[x + 1] + m2[x + 1];
-        const int lg = b0[x - 1] + b1[x - 1] + b2[x - 1], lh = b0[x] + b1[x] + b2[x], li = b0[x + 1] + b1[x + 1] + b2[x + 1];
-        const int box = la + lb + lc + ld + le + lf + lg + lh + li;
-        const int e = std::abs(9 * la - box) + std::abs(9 * lb - box) + std::abs(9 * lc - box) +
-                      std::abs(9 * ld - box) + std::abs(9 * le - box) + std::abs(9 * lf - box) +
-                      std::abs(9 * lg - box) + std::abs(9 * lh - box) + std::abs(9 * li - box);
-        edge[x] = e >= kEdgeThreshold;
+        if (edge[x] == 0) continue;
+        for (int c = 0; c < 3; ++c) out[3 * x + c] = refine(above[c], row[c], below[c], x, weights);
     }
 }
 
-struct Rings {
-    std::vector<uint8_t> planes;  // 3 colours x 4 rows, each row with one spare byte on either side
-    int width;
-    uint8_t *row(int c, int y) { return planes.data() + (static_cast<size_t>(c) * 4 + (y & 3)) * (width + 2) + 1; }
-};
+[[gnu::target("avx2")]] inline __m256i load8Widened(const uint8_t *p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+}
 
-[[gnu::always_inline]] inline void refineRows(uint8_t *picture, int width, int height, const int32_t *weights) {
-    Rings rings{std::vector<uint8_t>(12 * static_cast<size_t>(width + 2)), width};
-    std::vector<uint8_t> edge(width);
+// Eight sites at a time with gathered weights. The quotient 5N / D is below 2^24 over a
+// divisor below 500, so a single-precision division truncates to the exact integer.
+[[gnu::target("avx2")]] void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row,
+                                           const uint8_t *const *below, const int16_t *edge, uint8_t *out, int width,
+                                           const int32_t *weights) {
+    int x = 1;
+    for (; x + 8 <= width - 1; x += 8) {
+        const __m128i marks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(edge + x));
+        if (_mm_testz_si128(marks, marks)) continue;
+        alignas(16) uint8_t refined[3][16];
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t *a = above[c] + x, *m = row[c] + x, *b = below[c] + x;
+            const __m256i g = load8Widened(m);
+            // Every product is of two values below 2^15 in lanes whose upper halves are zero,
+            // so the 16-bit multiply-add gives it exactly.
+            __m256i numerator = _mm256_madd_epi16(g, _mm256_set1_epi32(100)), denominator = _mm256_set1_epi32(100);
+            const uint8_t *orthogonal[4] = {a, b, m - 1, m + 1}, *diagonal[4] = {a - 1, a + 1, b - 1, b + 1};
+            for (int k = 0; k < 8; ++k) {
+                const __m256i v = load8Widened(k < 4 ? orthogonal[k] : diagonal[k - 4]);
+                const __m256i w = _mm256_i32gather_epi32(reinterpret_cast<const int *>(weights + (k < 4 ? 256 : 512)),
+                                                         _mm256_abs_epi32(_mm256_sub_epi32(g, v)), 4);
+                numerator = _mm256_add_epi32(numerator, _mm256_madd_epi16(w, v));
+                denominator = _mm256_add_epi32(denominator, w);
+            }
+            const __m256i quotient = _mm256_cvttps_epi32(
+                _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_slli_epi32(numerator, 2), numerator)),
+                              _mm256_cvtepi32_ps(denominator)));
+            const __m256i r = _mm256_sub_epi32(_mm256_madd_epi16(g, _mm256_set1_epi32(6)), quotient);
+            const __m128i r16 = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+            _mm_store_si128(reinterpret_cast<__m128i *>(refined[c]), _mm_packus_epi16(r16, r16));
+        }
+        for (int i = 0; i < 8; ++i)
+            if (edge[x + i] != 0)
+                for (int c = 0; c < 3; ++c) out[3 * (x + i) + c] = refined[c][i];
+    }
+    for (; x <= width - 2; ++x) {
+        if (edge[x] == 0) continue;
+        for (int c = 0; c < 3; ++c) out[3 * x + c] = refine(above[c], row[c], below[c], x, weights);
+    }
+}
+
+void refineRows(uint8_t *picture, int width, int height, const int32_t *weights, MarkRow markRow,
+                void (*sumRowOf)(const uint8_t *, const uint8_t *, const uint8_t *, int16_t *, int),
+                RefineRow refineRow) {
+    std::vector<uint8_t> planes(12 * static_cast<size_t>(width));  // 3 colours x 4 rows
+    std::vector<int16_t> sums(4 * static_cast<size_t>(width)), edge(width);
+    auto plane = [&](int c, int y) { return planes.data() + (static_cast<size_t>(c) * 4 + (y & 3)) * width; };
+    auto sum = [&](int y) { return sums.data() + static_cast<size_t>(y & 3) * width; };
     const size_t rowBytes = 3 * static_cast<size_t>(width);
     for (int t = 0; t < height; ++t) {
-        bgr::splitRow(picture + t * rowBytes, rings.row(0, t), rings.row(1, t), rings.row(2, t), width);
+        bgr::splitRow(picture + t * rowBytes, plane(0, t), plane(1, t), plane(2, t), width);
+        sumRowOf(plane(0, t), plane(1, t), plane(2, t), sum(t), width);
         const int y = t - 1;
         if (y < 1 || y > height - 2) continue;
-        const uint8_t *above[3] = {rings.row(0, y - 1), rings.row(1, y - 1), rings.row(2, y - 1)};
-        const uint8_t *row[3] = {rings.row(0, y), rings.row(1, y), rings.row(2, y)};
-        const uint8_t *below[3] = {rings.row(0, y + 1), rings.row(1, y + 1), rings.row(2, y + 1)};
-        markEdges(above, row, below, edge.data(), width);
-        uint8_t *out = picture + y * rowBytes;
-        for (int x = 1; x <= width - 2; ++x) {
-            if (!edge[x]) continue;
-            // Ring rows are not evenly spaced, so gather each 3x3 block into a small plane.
-            for (int c = 0; c < 3; ++c) {
-                const uint8_t block[9] = {above[c][x - 1], above[c][x], above[c][x + 1], row[c][x - 1], row[c][x],
-                                          row[c][x + 1], below[c][x - 1], below[c][x], below[c][x + 1]};
-                out[3 * x + c] = refine(block + 4, 3, weights);
-            }
-        }
+        markRow(sum(y - 1), sum(y), sum(y + 1), edge.data(), width, kEdgeThreshold - 1);
+        const uint8_t *above[3] = {plane(0, y - 1), plane(1, y - 1), plane(2, y - 1)};
+        const uint8_t *row[3] = {plane(0, y), plane(1, y), plane(2, y)};
+        const uint8_t *below[3] = {plane(0, y + 1), plane(1, y + 1), plane(2, y + 1)};
+        refineRow(above, row, below, edge.data(), picture + y * rowBytes, width, weights);
     }
-}
-
-[[gnu::target("avx2")]] void refineRowsAvx2(uint8_t *picture, int width, int height, const int32_t *weights) {
-    refineRows(picture, width, height, weights);
-}
-[[gnu::target("ssse3")]] void refineRowsSsse3(uint8_t *picture, int width, int height, const int32_t *weights) {
-    refineRows(picture, width, height, weights);
 }
 
 }  // namespace
@@ -114,7 +151,8 @@ void stillInterpolateReference(const FrameConverter &converter, int width, int h
         for (int x = 1; x <= width - 2; ++x) {
             const size_t i = static_cast<size_t>(y) * width + x;
             if (edge[i] < kEdgeThreshold) continue;
-            for (int c = 0; c < 3; ++c) picture[3 * i + c] = refine(p[c] + i, width, weights.weightsInt.data());
+            for (int c = 0; c < 3; ++c)
+                picture[3 * i + c] = refine(p[c] + i - width, p[c] + i, p[c] + i + width, 0, weights.weightsInt.data());
         }
 }
 
@@ -126,11 +164,11 @@ void stillInterpolate(const FrameConverter &converter, int width, int height, ui
         return;
     case SimdLevel::Ssse3:
         converter.convertStill(width, height, picture, mosaic, contrast);
-        refineRowsSsse3(picture, width, height, weights.weightsInt.data());
+        refineRows(picture, width, height, weights.weightsInt.data(), edge::markRowSsse3, sumRowSsse3, refineRowScalar);
         return;
     case SimdLevel::Avx2:
         converter.convertStill(width, height, picture, mosaic, contrast);
-        refineRowsAvx2(picture, width, height, weights.weightsInt.data());
+        refineRows(picture, width, height, weights.weightsInt.data(), edge::markRowAvx2, sumRowAvx2, refineRowAvx2);
         return;
     }
 }
