@@ -10,11 +10,11 @@
 #include <jpeglib.h>
 
 #include "camlib/convert/FrameConverter.h"
-#include "camlib/convert/RangeWeights.h"
 #include "camlib/convert/SharpChain.h"
 #include "camlib/convert/SimdLevel.h"
 #include "camlib/convert/StillInterpolation.h"
 #include "camlib/convert/StillSmoothing.h"
+#include "tests/camlib/convert/ConvertTestSupport.h"
 
 #ifdef ZEL_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -74,10 +74,10 @@ void BM_ConvertRgb(benchmark::State &state) {
     const auto source = pageMosaic(width, height);
     auto mosaic = source;
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
-    const auto planes = SharpPlanes::create(width, height);
+    test::OwnedSharpPlanes planes(width, height);
     const FrameConverter converter(MosaicPhase::Rggb);
     for (auto _ : state) {
-        converter.convertFrame(width, height, picture.data(), mosaic.data(), 16, 0, 0, *planes);
+        converter.convertFrame(width, height, picture.data(), mosaic.data(), 16, 0, 0, planes.view);
         benchmark::DoNotOptimize(picture.data());
     }
 }
@@ -88,14 +88,14 @@ void BM_SharpChain(benchmark::State &state) {
     setLevel(state, state.range(0) != 0);
     auto mosaic = pageMosaic(width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
-    const auto planes = SharpPlanes::create(width, height);
+    test::OwnedSharpPlanes planes(width, height);
     FrameConverter(MosaicPhase::Rggb).toRgb(width, height, picture.data(), mosaic.data(), 16);
     const auto converted = picture;
     for (auto _ : state) {
         state.PauseTiming();
         picture = converted;
         state.ResumeTiming();
-        sharpChain(picture.data(), width, height, *planes);
+        sharpChain(picture.data(), width, height, planes.view);
         benchmark::DoNotOptimize(picture.data());
     }
 }
@@ -106,7 +106,8 @@ void BM_StillPath(benchmark::State &state) {
     setLevel(state, state.range(0) != 0);
     const auto source = pageMosaic(width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
-    const RangeWeights weights;
+    const test::RangeTables tables;
+    const int32_t *weights = tables.weightsInt.data();
     const FrameConverter converter(MosaicPhase::Rggb);
     {
         // Share of the pixels the edge gate refines.

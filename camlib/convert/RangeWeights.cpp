@@ -1,10 +1,15 @@
 #include "camlib/convert/RangeWeights.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace zel::camlib {
 
-RangeWeights::RangeWeights() {
+void buildRangeWeights(double *weights, int32_t *weightsInt) {
+    for (int i = 0; i < kRangeWeightEntries; ++i) {
+        weights[i] = 0.0;
+        weightsInt[i] = 0;
+    }
     for (int s : {0, 1, 2, 4, 5, 8}) {
         for (int j = 0; j < 255; ++j) {
             const double w = std::exp(-(j * j / 20000.0 + s / 2.0));

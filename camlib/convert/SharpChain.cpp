@@ -140,12 +140,12 @@ constexpr RowKernels kAvx2Kernels{smoothAvx2, finishAvx2};
 
 void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &planes, const RowKernels &kernels) {
     const size_t rowBytes = 3 * static_cast<size_t>(width);
-    auto plane = [&](int c, int y) { return planes.bytes(c) + static_cast<size_t>(y & 3) * width; };
-    auto smoothed = [&](int c, int y) { return planes.words(c) + static_cast<size_t>(y & 3) * width; };
-    auto sum = [&](int y) { return planes.words(3) + static_cast<size_t>(y & 3) * width; };
-    int16_t *edgeRow = planes.words(5);
+    auto plane = [&](int c, int y) { return planes.bytes[c] + static_cast<size_t>(y & 3) * width; };
+    auto smoothed = [&](int c, int y) { return planes.words[c] + static_cast<size_t>(y & 3) * width; };
+    auto sum = [&](int y) { return planes.words[3] + static_cast<size_t>(y & 3) * width; };
+    int16_t *edgeRow = planes.words[5];
     uint8_t *out[3];
-    for (int c = 0; c < 3; ++c) out[c] = reinterpret_cast<uint8_t *>(planes.words(4)) + static_cast<size_t>(c) * width;
+    for (int c = 0; c < 3; ++c) out[c] = reinterpret_cast<uint8_t *>(planes.words[4]) + static_cast<size_t>(c) * width;
 
     for (int t = 0; t < height + 2; ++t) {
         if (t < height) bgr::splitRow(picture + t * rowBytes, plane(0, t), plane(1, t), plane(2, t), width);
@@ -186,11 +186,11 @@ void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &
 
 void sharpChainReference(uint8_t *picture, int width, int height, const SharpPlanes &planes) {
     const size_t n = static_cast<size_t>(width) * height;
-    uint8_t *p[3] = {planes.bytes(0), planes.bytes(1), planes.bytes(2)};
-    uint8_t *scratch = planes.bytes(3);
-    int16_t *w[3] = {planes.words(0), planes.words(1), planes.words(2)};
-    int16_t *sum = planes.words(3), *boxedSum = planes.words(4), *edge = planes.words(5);
-    int16_t *t1 = planes.words(6), *t2 = planes.words(7);
+    uint8_t *p[3] = {planes.bytes[0], planes.bytes[1], planes.bytes[2]};
+    uint8_t *scratch = planes.bytes[3];
+    int16_t *w[3] = {planes.words[0], planes.words[1], planes.words[2]};
+    int16_t *sum = planes.words[3], *boxedSum = planes.words[4], *edge = planes.words[5];
+    int16_t *t1 = planes.words[6], *t2 = planes.words[7];
 
     splitPlanes(picture, p[0], p[1], p[2], n);
     for (int c = 0; c < 3; ++c) {

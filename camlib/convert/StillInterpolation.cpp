@@ -132,7 +132,7 @@ void refineRows(uint8_t *picture, int width, int height, const int32_t *weights,
 }  // namespace
 
 void stillInterpolateReference(const FrameConverter &converter, int width, int height, uint8_t *picture,
-                               uint8_t *mosaic, int contrast, const RangeWeights &weights) {
+                               uint8_t *mosaic, int contrast, const int32_t *rangeWeightsInt) {
     converter.convertStill(width, height, picture, mosaic, contrast);
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<uint8_t> planes(3 * n);
@@ -152,23 +152,23 @@ void stillInterpolateReference(const FrameConverter &converter, int width, int h
             const size_t i = static_cast<size_t>(y) * width + x;
             if (edge[i] < kEdgeThreshold) continue;
             for (int c = 0; c < 3; ++c)
-                picture[3 * i + c] = refine(p[c] + i - width, p[c] + i, p[c] + i + width, 0, weights.weightsInt.data());
+                picture[3 * i + c] = refine(p[c] + i - width, p[c] + i, p[c] + i + width, 0, rangeWeightsInt);
         }
 }
 
 void stillInterpolate(const FrameConverter &converter, int width, int height, uint8_t *picture, uint8_t *mosaic,
-                      int contrast, const RangeWeights &weights) {
+                      int contrast, const int32_t *rangeWeightsInt) {
     switch (simdLevel()) {
     case SimdLevel::Scalar:
-        stillInterpolateReference(converter, width, height, picture, mosaic, contrast, weights);
+        stillInterpolateReference(converter, width, height, picture, mosaic, contrast, rangeWeightsInt);
         return;
     case SimdLevel::Ssse3:
         converter.convertStill(width, height, picture, mosaic, contrast);
-        refineRows(picture, width, height, weights.weightsInt.data(), edge::markRowSsse3, sumRowSsse3, refineRowScalar);
+        refineRows(picture, width, height, rangeWeightsInt, edge::markRowSsse3, sumRowSsse3, refineRowScalar);
         return;
     case SimdLevel::Avx2:
         converter.convertStill(width, height, picture, mosaic, contrast);
-        refineRows(picture, width, height, weights.weightsInt.data(), edge::markRowAvx2, sumRowAvx2, refineRowAvx2);
+        refineRows(picture, width, height, rangeWeightsInt, edge::markRowAvx2, sumRowAvx2, refineRowAvx2);
         return;
     }
 }

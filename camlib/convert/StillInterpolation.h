@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "camlib/convert/FrameConverter.h"
-#include "camlib/convert/RangeWeights.h"
 
 namespace zel::camlib {
 
 // Writes the width x height 24-bit picture; allocates its temporary planes per call.
-// Rows 1 .. height-2 and columns 1 .. width-2 may be refined.
+// Rows 1 .. height-2 and columns 1 .. width-2 may be refined. rangeWeightsInt is the
+// integer weight table (buildRangeWeights).
 void stillInterpolate(const FrameConverter &converter, int width, int height, uint8_t *picture, uint8_t *mosaic,
-                      int contrast, const RangeWeights &weights);
+                      int contrast, const int32_t *rangeWeightsInt);
 void stillInterpolateReference(const FrameConverter &converter, int width, int height, uint8_t *picture,
-                               uint8_t *mosaic, int contrast, const RangeWeights &weights);
+                               uint8_t *mosaic, int contrast, const int32_t *rangeWeightsInt);
 
 }  // namespace zel::camlib

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "camlib/convert/MosaicPhase.h"
+#include "camlib/convert/RangeWeights.h"
+#include "camlib/convert/SharpPlanes.h"
 #include "camlib/convert/SimdLevel.h"
 
 namespace zel::camlib::test {
@@ -46,5 +48,24 @@ inline std::vector<uint8_t> colourMosaic(MosaicPhase phase, int width, int heigh
 inline std::vector<uint8_t> pictureBuffer(int width, int height, uint8_t fill = 0) {
     return std::vector<uint8_t>(3 * static_cast<size_t>(height + 2) * width, fill);
 }
+
+// Work planes of the Sharp chain for frames up to width x height, as a camera owns them.
+struct OwnedSharpPlanes {
+    OwnedSharpPlanes(int width, int height)
+        : bytes(4 * static_cast<size_t>(height + 2) * width), words(8 * static_cast<size_t>(height + 2) * width) {
+        const size_t plane = static_cast<size_t>(height + 2) * width;
+        for (int i = 0; i < 4; ++i) view.bytes[i] = bytes.data() + i * plane;
+        for (int i = 0; i < 8; ++i) view.words[i] = words.data() + i * plane;
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<int16_t> words;
+    SharpPlanes view;
+};
+
+struct RangeTables {
+    RangeTables() { buildRangeWeights(weights.data(), weightsInt.data()); }
+    std::vector<double> weights = std::vector<double>(kRangeWeightEntries);
+    std::vector<int32_t> weightsInt = std::vector<int32_t>(kRangeWeightEntries);
+};
 
 }  // namespace zel::camlib::test

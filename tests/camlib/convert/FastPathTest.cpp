@@ -3,7 +3,6 @@
 
 #include "camlib/convert/FrameConverter.h"
 #include "camlib/convert/GbrgColourPrepass.h"
-#include "camlib/convert/RangeWeights.h"
 #include "camlib/convert/RotateMosaic.h"
 #include "camlib/convert/SharpChain.h"
 #include "camlib/convert/SharpenMosaic.h"
@@ -52,7 +51,7 @@ void expectSameBytes(const std::vector<uint8_t> &mosaic, size_t pictureBytes, Co
 
 TEST(FastPath, EveryClassModeAndFlip) {
     for (Size s : kSmallSizes) {
-        const auto planes = SharpPlanes::create(s.width, s.height);
+        test::OwnedSharpPlanes planes(s.width, s.height);
         const auto mosaic = test::randomBytes(static_cast<size_t>(s.width) * s.height, s.width + s.height);
         for (MosaicPhase phase : kPhases)
             for (int mode = 0; mode <= 4; ++mode)
@@ -65,7 +64,7 @@ TEST(FastPath, EveryClassModeAndFlip) {
                         expectSameBytes(mosaic, 3 * static_cast<size_t>(s.width) * (s.height + 2),
                                         [&](uint8_t *m, uint8_t *p) {
                                             FrameConverter(phase).convertFrame(s.width, s.height, p, m, contrast, mode,
-                                                                               flip, *planes);
+                                                                               flip, planes.view);
                                         },
                                         what.c_str());
                     }
@@ -77,7 +76,7 @@ TEST(FastPath, FrameSizes) {
     GTEST_SKIP() << "whole frames are compared in optimised builds";
 #endif
     for (Size s : kFrameSizes) {
-        const auto planes = SharpPlanes::create(s.width, s.height);
+        test::OwnedSharpPlanes planes(s.width, s.height);
         const auto mosaic = test::randomBytes(static_cast<size_t>(s.width) * s.height, s.width);
         const size_t pictureBytes = 3 * static_cast<size_t>(s.width) * (s.height + 2);
         for (MosaicPhase phase : kPhases) {
@@ -85,13 +84,13 @@ TEST(FastPath, FrameSizes) {
                                      std::to_string(static_cast<int>(phase));
             expectSameBytes(mosaic, pictureBytes,
                                 [&](uint8_t *m, uint8_t *p) {
-                                    FrameConverter(phase).convertFrame(s.width, s.height, p, m, 20, 0, 0, *planes);
+                                    FrameConverter(phase).convertFrame(s.width, s.height, p, m, 20, 0, 0, planes.view);
                                 },
                                 what.c_str());
         }
         expectSameBytes(mosaic, pictureBytes,
                         [&](uint8_t *m, uint8_t *p) {
-                            FrameConverter(MosaicPhase::Rggb).convertFrame(s.width, s.height, p, m, 24, 1, 0, *planes);
+                            FrameConverter(MosaicPhase::Rggb).convertFrame(s.width, s.height, p, m, 24, 1, 0, planes.view);
                         },
                         "sharp");
     }
@@ -117,7 +116,8 @@ TEST(FastPath, PrePassesAndRotation) {
 }
 
 TEST(FastPath, StillPath) {
-    const RangeWeights weights;
+    const test::RangeTables tables;
+    const int32_t *weights = tables.weightsInt.data();
     for (Size s : {Size{64, 48}, Size{72, 40}, Size{1024, 1280}}) {
         // Smooth areas with sharp steps, so that both sides of the edge gate are taken.
         auto mosaic = test::randomBytes(static_cast<size_t>(s.width) * s.height, 21);
@@ -136,9 +136,9 @@ TEST(FastPath, StillPath) {
 
 TEST(FastPath, SharpChainOnRandomPictures) {
     for (Size s : kSmallSizes) {
-        const auto planes = SharpPlanes::create(s.width, s.height);
+        test::OwnedSharpPlanes planes(s.width, s.height);
         const auto picture = test::randomBytes(3 * static_cast<size_t>(s.width) * s.height, 31);
-        expectSameBytes(picture, 0, [&](uint8_t *p, uint8_t *) { sharpChain(p, s.width, s.height, *planes); }, "sharp");
+        expectSameBytes(picture, 0, [&](uint8_t *p, uint8_t *) { sharpChain(p, s.width, s.height, planes.view); }, "sharp");
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "camlib/convert/RangeWeights.h"
 #include "camlib/convert/SharpChain.h"
 #include "camlib/convert/StillInterpolation.h"
 #include "camlib/convert/StillSmoothing.h"
@@ -23,17 +22,17 @@ std::vector<uint8_t> stepPicture(uint8_t left, uint8_t right) {
 }
 
 TEST(SharpChain, UniformPictureIsUnchanged) {
-    const auto planes = SharpPlanes::create(kWidth, kHeight);
+    test::OwnedSharpPlanes planes(kWidth, kHeight);
     auto picture = stepPicture(123, 123);
     const auto before = picture;
-    sharpChain(picture.data(), kWidth, kHeight, *planes);
+    sharpChain(picture.data(), kWidth, kHeight, planes.view);
     EXPECT_EQ(picture, before);
 }
 
 TEST(SharpChain, StepOvershootsOnBothSides) {
-    const auto planes = SharpPlanes::create(kWidth, kHeight);
+    test::OwnedSharpPlanes planes(kWidth, kHeight);
     auto picture = stepPicture(50, 200);
-    sharpChain(picture.data(), kWidth, kHeight, *planes);
+    sharpChain(picture.data(), kWidth, kHeight, planes.view);
     const int y = kHeight / 2;
     int low = 255, high = 0;
     for (int x = 1; x < kWidth - 1; ++x) {
@@ -48,7 +47,7 @@ TEST(SharpChain, StepOvershootsOnBothSides) {
 }
 
 TEST(RangeWeights, TableEntries) {
-    const RangeWeights table;
+    const test::RangeTables table;
     EXPECT_EQ(table.weightsInt[256], 60);
     EXPECT_EQ(table.weightsInt[512], 36);
     EXPECT_EQ(table.weightsInt[0], 100);
@@ -60,7 +59,8 @@ TEST(RangeWeights, TableEntries) {
 }
 
 TEST(StillInterpolation, FlatMosaicKeepsItsValue) {
-    const RangeWeights weights;
+    const test::RangeTables tables;
+    const int32_t *weights = tables.weightsInt.data();
     std::vector<uint8_t> mosaic(kWidth * kHeight, 140), picture = test::pictureBuffer(kWidth, kHeight);
     stillInterpolate(FrameConverter(MosaicPhase::Rggb), kWidth, kHeight, picture.data(), mosaic.data(), 16, weights);
     stillSmooth(picture.data(), kWidth, kHeight);
@@ -68,7 +68,8 @@ TEST(StillInterpolation, FlatMosaicKeepsItsValue) {
 }
 
 TEST(StillInterpolation, EdgesAreSharpened) {
-    const RangeWeights weights;
+    const test::RangeTables tables;
+    const int32_t *weights = tables.weightsInt.data();
     std::vector<uint8_t> mosaic(kWidth * kHeight), plain = test::pictureBuffer(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) mosaic[y * kWidth + x] = x < kWidth / 2 ? 60 : 180;

@@ -21,11 +21,11 @@ struct Frame {
     int width = 64, height = 48;
     std::vector<uint8_t> mosaic;
     std::vector<uint8_t> picture = pictureBuffer(width, height);
-    std::unique_ptr<SharpPlanes> planes = SharpPlanes::create(width, height);
+    test::OwnedSharpPlanes planes(width, height);
 
     void convert(MosaicPhase phase, int contrast, int colourMode, int flipMode) {
         FrameConverter(phase).convertFrame(width, height, picture.data(), mosaic.data(), contrast, colourMode,
-                                           flipMode, *planes);
+                                           flipMode, planes.view);
     }
     // Pixel of display row y (0 = top), column x of a 24-bit picture.
     const uint8_t *pixel(int y, int x) const { return &picture[(static_cast<size_t>(height - 1 - y) * width + x) * 3]; }
