@@ -21,7 +21,7 @@ struct Frame {
     int width = 64, height = 48;
     std::vector<uint8_t> mosaic;
     std::vector<uint8_t> picture = pictureBuffer(width, height);
-    test::OwnedSharpPlanes planes(width, height);
+    test::OwnedSharpPlanes planes{width, height};
 
     void convert(MosaicPhase phase, int contrast, int colourMode, int flipMode) {
         FrameConverter(phase).convertFrame(width, height, picture.data(), mosaic.data(), contrast, colourMode,
