@@ -78,26 +78,31 @@ FileStatus copyThenDelete(const std::string &from, const std::string &to) {
 
 FindResult findFiles(std::string_view pattern) {
     FindResult result;
-    const size_t sep = pattern.find_last_of("\\/");
-    std::string_view folder = sep == std::string_view::npos ? std::string_view() : pattern.substr(0, sep + 1);
-    std::string_view name = sep == std::string_view::npos ? pattern : pattern.substr(sep + 1);
-    if (folder.empty() && name.size() >= 2 && name[1] == ':') {  // "D:*.*"
-        folder = name.substr(0, 2);
-        name.remove_prefix(2);
-    }
-    if (name.empty()) {
-        result.status = FileStatus::failure(FileError::FileNotFound, "no name to look for in " + std::string(pattern));
+    // Split in UTF-8: a GBK character's second byte may be a backslash.
+    bool replaced = false;
+    const std::string utf8 = text::acpToUtf8(pattern, &replaced);
+    if (replaced) {
+        result.status = FileStatus::failure(FileError::InvalidName, "pattern is not valid text in the system code page");
         return result;
     }
-    const MappedPath dir = mapPath(folder.empty() ? std::string_view(".") : folder);
+    const size_t sep = utf8.find_last_of("\\/");
+    std::string folder = sep == std::string::npos ? std::string() : utf8.substr(0, sep + 1);
+    std::string namePattern = sep == std::string::npos ? utf8 : utf8.substr(sep + 1);
+    if (folder.empty() && namePattern.size() >= 2 && namePattern[1] == ':') {  // "D:*.*"
+        folder = namePattern.substr(0, 2);
+        namePattern.erase(0, 2);
+    }
+    if (namePattern.empty()) {
+        result.status = FileStatus::failure(FileError::FileNotFound, "no name to look for in " + utf8);
+        return result;
+    }
+    if (namePattern.find_first_of("<>:\"|") != std::string::npos) {
+        result.status = FileStatus::failure(FileError::InvalidName, "invalid pattern: " + utf8);
+        return result;
+    }
+    const MappedPath dir = mapPath(folder.empty() ? std::string(".") : text::utf8ToAcp(folder));
     if (!dir.status) {
         result.status = dir.status;
-        return result;
-    }
-    bool replaced = false;
-    const std::string namePattern = text::acpToUtf8(name, &replaced);
-    if (replaced || namePattern.find_first_of("\\/<>:\"|") != std::string::npos) {
-        result.status = FileStatus::failure(FileError::InvalidName, "invalid pattern: " + std::string(pattern));
         return result;
     }
     const DirHandle d = openDirectory(dir.host);
@@ -107,17 +112,18 @@ FindResult findFiles(std::string_view pattern) {
         return result;
     }
     const std::string prefix = dir.host == "/" ? "/" : dir.host + '/';
+    std::vector<std::pair<std::u32string, FindData>> sorted;  // by the host name, case folded
     while (const dirent *e = readdir(d.get())) {
         if (!matchesPattern(namePattern, e->d_name)) continue;
         struct stat st {};
-        if (statEntry(prefix + e->d_name, st)) result.entries.push_back(dataOf(e->d_name, st));
+        if (statEntry(prefix + e->d_name, st)) sorted.emplace_back(foldCase(e->d_name), dataOf(e->d_name, st));
     }
-    std::sort(result.entries.begin(), result.entries.end(), [](const FindData &a, const FindData &b) {
-        const std::u32string fa = foldCase(a.name), fb = foldCase(b.name);
-        return fa != fb ? fa < fb : a.name < b.name;
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
     });
+    for (auto &entry : sorted) result.entries.push_back(std::move(entry.second));
     if (result.entries.empty())
-        result.status = FileStatus::failure(FileError::FileNotFound, "no file matches " + std::string(pattern));
+        result.status = FileStatus::failure(FileError::FileNotFound, "no file matches " + utf8);
     return result;
 }
 

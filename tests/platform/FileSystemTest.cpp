@@ -196,6 +196,13 @@ TEST_F(FileSystemTest, NamesTravelInTheSystemCodePage) {
     const FindResult r = findFiles("D:\\Photos\\\xD5\xD5*.jpg");
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_EQ(r.entries[0].name, "\xD5\xD5\xC6\xAC.jpg");
+
+    // The second byte of a GBK character may be a backslash; it does not separate.
+    const std::string folder = "D:\\\x95\x5C";
+    EXPECT_TRUE(createDirectory(folder));
+    EXPECT_TRUE(writeFile(folder + "\\x.bin", std::vector<uint8_t>{1}));
+    EXPECT_EQ(names(findFiles(folder + "\\*.bin")), (Names{"x.bin"}));
+    EXPECT_EQ(names(findFiles("D:\\*.")), (Names{".", "..", "Photos", "\x95\x5C"}));
 }
 
 }  // namespace
