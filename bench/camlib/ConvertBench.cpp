@@ -83,6 +83,23 @@ void BM_ConvertRgb(benchmark::State &state) {
 }
 BENCHMARK(BM_ConvertRgb)->Args({2048, 1536, 0})->Args({2592, 1944, 0})->Args({2048, 1536, 1})->Unit(benchmark::kMillisecond);
 
+// Every colour mode and flip mode of the RGGB class at 2048x1536 (fast paths).
+void BM_ConvertModes(benchmark::State &state) {
+    const int width = 2048, height = 1536;
+    const int colourMode = static_cast<int>(state.range(0)), flipMode = static_cast<int>(state.range(1));
+    setLevel(state, false);
+    const auto source = pageMosaic(width, height);
+    auto mosaic = source;
+    std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
+    test::OwnedSharpPlanes planes(width, height);
+    const FrameConverter converter(MosaicPhase::Rggb);
+    for (auto _ : state) {
+        converter.convertFrame(width, height, picture.data(), mosaic.data(), 20, colourMode, flipMode, planes.view);
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+BENCHMARK(BM_ConvertModes)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
 void BM_SharpChain(benchmark::State &state) {
     const int width = 2048, height = 1536;
     setLevel(state, state.range(0) != 0);
