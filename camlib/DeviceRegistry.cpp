@@ -5,8 +5,12 @@
 #include "camlib/DeviceIdentity.h"
 #include "camlib/GbrgCameraDevice.h"
 #include "camlib/GrbgCameraDevice.h"
+#include "platform/devices/DeviceIo.h"
 
 namespace zel::cam {
+
+// The device manager is made first so that it outlives the registry at process exit.
+DeviceRegistry::DeviceRegistry() { dev::DeviceManager::instance(); }
 
 DeviceRegistry &DeviceRegistry::instance() {
     static DeviceRegistry registry;

@@ -32,14 +32,16 @@ public:
     std::mutex &frameLock() { return *frameLock_; }
 
 private:
-    DeviceRegistry() = default;
+    DeviceRegistry();
     static std::unique_ptr<CameraDevice> create(int deviceType, int monochrome);
 
+    // Declared before the slots: a camera still streaming at process exit ends its thread
+    // while the frame lock exists.
+    std::optional<std::mutex> frameLock_;
     std::array<std::unique_ptr<CameraDevice>, kSlots> slots_;
     int count_ = 0;
     int lastFound_ = -1;
     int totalDevices_ = 0;
-    std::optional<std::mutex> frameLock_;
 };
 
 }  // namespace zel::cam
