@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/devices/DeviceStartup.h"
+
 namespace zel::dev {
 
 namespace {
@@ -33,7 +35,21 @@ void DeviceManager::addSource(std::shared_ptr<DeviceSource> source) {
     sources_.push_back(std::move(source));
 }
 
+void DeviceManager::ensureStarted() {
+    std::lock_guard start(startMutex_);
+    if (started_) return;
+    started_ = true;
+    startDeviceSources(*this);
+}
+
+void DeviceManager::restartSources() {
+    std::lock_guard start(startMutex_);
+    started_ = false;
+}
+
 void DeviceManager::clear() {
+    std::lock_guard start(startMutex_);
+    started_ = true;
     std::lock_guard lock(mutex_);
     attached_.clear();
     sources_.clear();
@@ -46,6 +62,7 @@ void DeviceManager::setEnumerationFails(bool fails) {
 }
 
 std::optional<std::vector<InterfaceRecord>> DeviceManager::presentInterfaces(const Guid &interfaceClass) {
+    ensureStarted();
     std::vector<std::shared_ptr<DeviceSource>> sources;
     std::vector<InterfaceRecord> out;
     {
@@ -60,6 +77,7 @@ std::optional<std::vector<InterfaceRecord>> DeviceManager::presentInterfaces(con
 }
 
 std::shared_ptr<DeviceDriver> DeviceManager::findDriver(const std::string &devicePath) {
+    ensureStarted();
     std::vector<std::shared_ptr<DeviceSource>> sources;
     {
         std::lock_guard lock(mutex_);

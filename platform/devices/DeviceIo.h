@@ -65,8 +65,12 @@ public:
     // Removes the device; handles already open keep working on the driver they opened.
     void detach(const std::string &devicePath);
     void addSource(std::shared_ptr<DeviceSource> source);
-    // Removes every attached device and source (tests).
+    // Removes every attached device and source (tests). The start-up of the device sources
+    // counts as done afterwards, so a cleared manager stays empty until a test attaches.
     void clear();
+    // Forgets that the start-up ran: the next enumeration or open reads the device table
+    // named by ZEL_DEVICES again and registers the real-hardware sources (tests).
+    void restartSources();
 
     // The present interfaces of a class, attached devices first, then each source's.
     // nullopt when no interface list can be made (enumeration disabled by a test).
@@ -85,6 +89,12 @@ private:
         std::shared_ptr<DeviceDriver> driver;
     };
     std::shared_ptr<DeviceDriver> findDriver(const std::string &devicePath);
+    // Attaches the simulated devices of the table and registers the real-hardware sources,
+    // once, before the first enumeration or open.
+    void ensureStarted();
+
+    std::mutex startMutex_;  // taken before mutex_, never after it
+    bool started_ = false;
 
     std::mutex mutex_;
     std::vector<Attached> attached_;

@@ -1,7 +1,9 @@
 #pragma once
 // The table of attached simulated devices: an INI file named by ZEL_DEVICES, one section per
 // device in enumeration order. See docs/devices.md for the keys.
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel::dev {
@@ -23,6 +25,19 @@ struct DeviceEntry {
     bool evenLight = false;
     double noise = 2.0;        // standard deviation in raw levels
     int defects = 12;          // stuck pixels
+
+    // An entry of the model with every default of the table filled in.
+    static DeviceEntry defaults(Model model, std::string section = {});
+    bool sceneIsFile() const;  // scene names an image file rather than a built-in scene
 };
+
+// Parses the text of a device table. Each bad entry is reported to `errors` as one line
+// naming the origin, section and key, and left out; unknown keys are ignored. Relative
+// scene file paths are taken relative to baseDir (the table's folder).
+std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_view origin, std::string_view baseDir,
+                                          std::ostream &errors);
+
+// Reads the table file at path; an unreadable file is reported and gives no device.
+std::vector<DeviceEntry> loadDeviceTable(const std::string &path, std::ostream &errors);
 
 }  // namespace zel::dev

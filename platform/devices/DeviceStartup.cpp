@@ -1,0 +1,19 @@
+#include "platform/devices/DeviceStartup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "platform/devices/DeviceIo.h"
+#include "platform/devices/UdevSource.h"
+#include "platform/sim/SimulatedDevices.h"
+
+namespace zel::dev {
+
+void startDeviceSources(DeviceManager &manager) {
+    sim::attachTableFromEnvironment(std::cerr);
+    const char *udev = std::getenv("ZEL_UDEV");
+    if (!udev || std::strcmp(udev, "0") != 0) manager.addSource(std::make_shared<UdevSource>());
+}
+
+}  // namespace zel::dev

@@ -1,0 +1,239 @@
+#include "platform/devices/DeviceTable.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <strings.h>
+
+#include "platform/devices/TableIni.h"
+
+namespace zel::dev {
+
+namespace {
+
+constexpr int maxDefects = 1000;
+constexpr double maxNoise = 64.0;
+constexpr int maxSlowMs = 60000;
+
+bool same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool hasImageExtension(std::string_view path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = path.substr(dot);
+    return same(ext, ".jpg") || same(ext, ".jpeg") || same(ext, ".bmp");
+}
+
+// A whole non-negative decimal number no larger than max.
+bool parseCount(std::string_view s, int max, int &out) {
+    if (s.empty()) return false;
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(std::string_view s, double max, double &out) {
+    if (s.empty()) return false;
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parseFault(std::string_view v, DeviceEntry &e) {
+    if (same(v, "none")) e.fault = DeviceEntry::FaultKind::None, e.faultValue = 0;
+    else if (same(v, "stall")) e.fault = DeviceEntry::FaultKind::Stall, e.faultValue = 0;
+    else if (v.size() > 12 && same(v.substr(0, 12), "stall-after:")) {
+        if (!parseCount(v.substr(12), 1 << 30, e.faultValue)) return false;
+        e.fault = DeviceEntry::FaultKind::StallAfter;
+    } else if (v.size() > 5 && same(v.substr(0, 5), "slow:")) {
+        if (!parseCount(v.substr(5), maxSlowMs, e.faultValue) || e.faultValue < 1) return false;
+        e.fault = DeviceEntry::FaultKind::Slow;
+    } else return false;
+    return true;
+}
+
+bool parseButton(std::string_view v, DeviceEntry &e) {
+    e.buttonPresses.clear();
+    if (same(v, "none")) return true;
+    if (v.size() <= 9 || !same(v.substr(0, 9), "press-at:")) return false;
+    v.remove_prefix(9);
+    while (true) {
+        const size_t comma = v.find(',');
+        std::string_view item = v.substr(0, comma);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        int n = 0;
+        if (!parseCount(item, 1 << 30, n) || n < 1) return false;
+        e.buttonPresses.push_back(n);
+        if (comma == std::string_view::npos) return true;
+        v.remove_prefix(comma + 1);
+    }
+}
+
+// Instance identifiers become device paths: printable characters only, no '#' (the path's
+// separator) and no blanks.
+bool validInstance(std::string_view v) {
+    if (v.empty() || v.size() > 200) return false;
+    for (char c : v)
+        if (c <= ' ' || c > '~' || c == '#' || c == '/') return false;
+    return true;
+}
+
+// Applies one key; false for a bad value. `expected` then says what would have been right.
+bool applyKey(std::string_view key, std::string_view value, std::string_view baseDir, DeviceEntry &e,
+              std::string &expected) {
+    if (same(key, "instance")) {
+        expected = "a device instance identifier without blanks or '#'";
+        if (!validInstance(value)) return false;
+        e.instance = value;
+    } else if (same(key, "name")) {
+        expected = "a friendly name of at most 255 bytes";
+        if (value.empty() || value.size() > 255) return false;
+        e.name = value;
+    } else if (same(key, "scene")) {
+        expected = "page, white, dark, bright, warm, or the path of a .jpg/.jpeg/.bmp file";
+        for (const char *builtIn : {"page", "white", "dark", "bright", "warm"})
+            if (same(value, builtIn)) {
+                e.scene = builtIn;
+                return true;
+            }
+        if (!hasImageExtension(value)) return false;
+        std::string path(value);
+        if (path.front() != '/' && !baseDir.empty()) path = std::string(baseDir) + "/" + path;
+        if (!std::ifstream(path, std::ios::binary)) {
+            expected = "an image file that exists and can be read";
+            return false;
+        }
+        e.scene = path;
+    } else if (same(key, "fault")) {
+        expected = "none, stall, stall-after:N or slow:MS (1..60000)";
+        return parseFault(value, e);
+    } else if (same(key, "button")) {
+        expected = "none or press-at:N[,N...] with frame numbers from 1";
+        return parseButton(value, e);
+    } else if (same(key, "privacy")) {
+        expected = "off, on or locked";
+        if (same(value, "off")) e.privacy = DeviceEntry::Privacy::Off;
+        else if (same(value, "on")) e.privacy = DeviceEntry::Privacy::On;
+        else if (same(value, "locked")) e.privacy = DeviceEntry::Privacy::Locked;
+        else return false;
+    } else if (same(key, "light")) {
+        expected = "uneven or even";
+        if (same(value, "uneven")) e.evenLight = false;
+        else if (same(value, "even")) e.evenLight = true;
+        else return false;
+    } else if (same(key, "noise")) {
+        expected = "a number from 0 to 64";
+        return parseNumber(value, maxNoise, e.noise);
+    } else if (same(key, "defects")) {
+        expected = "a whole number from 0 to 1000";
+        return parseCount(value, maxDefects, e.defects);
+    }
+    return true;  // unknown keys are left for later versions of the table
+}
+
+}  // namespace
+
+DeviceEntry DeviceEntry::defaults(Model model, std::string section) {
+    DeviceEntry e;
+    e.section = std::move(section);
+    e.model = model;
+    if (model == Model::Raw) {
+        e.instance = "USB\\VID_FEA7&PID_0030\\0";
+        e.name = "DV7-P Document Camera";
+    } else {
+        e.instance = "USB\\VID_0AC8&PID_3370\\0";
+        e.name = "DV7-P2 Document Camera";
+    }
+    return e;
+}
+
+bool DeviceEntry::sceneIsFile() const {
+    for (const char *builtIn : {"page", "white", "dark", "bright", "warm"})
+        if (scene == builtIn) return false;
+    return true;
+}
+
+std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_view origin, std::string_view baseDir,
+                                          std::ostream &errors) {
+    std::vector<DeviceEntry> entries;
+    std::vector<std::string> seen;
+    for (const TableIniSection &section : parseTableIni(text)) {
+        const auto report = [&](std::string_view what) {
+            errors << origin << ": [" << section.name << "] " << what << "; device skipped\n";
+        };
+        bool duplicate = false;
+        for (const std::string &name : seen) duplicate |= same(name, section.name);
+        if (duplicate) {
+            report("appears a second time");
+            continue;
+        }
+        seen.push_back(section.name);
+
+        // The first occurrence of a key counts, as with the private-profile functions.
+        const auto find = [&](std::string_view key) -> const std::string * {
+            for (const auto &[k, v] : section.keys)
+                if (same(k, key)) return &v;
+            return nullptr;
+        };
+        const std::string *model = find("model");
+        if (!model) {
+            report("model: missing (raw or uvc)");
+            continue;
+        }
+        DeviceEntry e;
+        if (same(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section.name);
+        else if (same(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section.name);
+        else {
+            report("model: bad value \"" + *model + "\" (expected raw or uvc)");
+            continue;
+        }
+        bool ok = true;
+        std::vector<std::string_view> applied;
+        for (const auto &[key, value] : section.keys) {
+            bool repeated = false;
+            for (std::string_view k : applied) repeated |= same(k, key);
+            if (repeated || same(key, "model")) continue;
+            applied.push_back(key);
+            std::string expected;
+            if (!applyKey(key, value, baseDir, e, expected)) {
+                report(key + ": bad value \"" + value + "\" (expected " + expected + ")");
+                ok = false;
+                break;
+            }
+        }
+        if (!ok) continue;
+        bool sameInstance = false;
+        for (const DeviceEntry &other : entries) sameInstance |= same(other.instance, e.instance);
+        if (sameInstance) {
+            report("instance: \"" + e.instance + "\" is already attached by an earlier section");
+            continue;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::vector<DeviceEntry> loadDeviceTable(const std::string &path, std::ostream &errors) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+        errors << path << ": cannot read the device table; no simulated device attached\n";
+        return {};
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t slash = path.rfind('/');
+    const std::string baseDir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    return parseDeviceTable(text, path, baseDir, errors);
+}
+
+}  // namespace zel::dev

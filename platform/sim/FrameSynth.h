@@ -1,0 +1,39 @@
+#pragma once
+// Turns a sensor plane into one raw frame for an exposure value and three gains:
+// level = plane x exposure x gain / 32 x sensitivity + black level + noise, clamped to
+// 0..255, then the stuck sites at 255. A plain reference and an SSE2 path (same results,
+// bit for bit); ZEL_SCALAR=1 forces the reference.
+#include <cstdint>
+
+#include "platform/sim/NoiseTable.h"
+#include "platform/sim/SensorCatalog.h"
+#include "platform/sim/SensorPlane.h"
+
+namespace zel::sim {
+
+struct FrameScale {
+    // Raw levels per exposure unit of a perfect white under the normal lamp at gain 32.
+    static constexpr float sensitivity = 0.15f;
+    static constexpr float blackLevel = 2.0f;
+    static constexpr uint32_t maxExposure = 65535;  // the sensor's shutter register is 16 bits wide
+
+    float channel[3] = {0, 0, 0};  // multiplier of a plane value, per colour channel
+
+    static FrameScale of(uint32_t exposure, uint8_t gainRed, uint8_t gainGreen, uint8_t gainBlue);
+};
+
+class FrameSynth {
+public:
+    // Writes width x height bytes of frame `frame` to out.
+    static void render(const SensorPlane &plane, const SensorType &sensor, const FrameScale &scale,
+                       const NoiseTable &noise, uint32_t frame, uint8_t *out);
+    static void renderScalar(const SensorPlane &plane, const SensorType &sensor, const FrameScale &scale,
+                             const NoiseTable &noise, uint32_t frame, uint8_t *out);
+    static void renderFast(const SensorPlane &plane, const SensorType &sensor, const FrameScale &scale,
+                           const NoiseTable &noise, uint32_t frame, uint8_t *out);
+};
+
+// True when ZEL_SCALAR=1 asks for the plain reference paths.
+bool scalarPathsForced();
+
+}  // namespace zel::sim

@@ -1,0 +1,125 @@
+#include "platform/sim/PageScene.h"
+
+#include <cmath>
+
+namespace zel::sim {
+
+namespace {
+
+// Layout of the page in field-of-view units.
+constexpr float pageLeft = 0.10f, pageRight = 0.90f, pageTop = 0.04f, pageBottom = 0.96f;
+constexpr float textLeft = 0.16f, textRight = 0.84f;
+constexpr float headingTop = 0.09f, headingHeight = 0.032f, headingCell = 0.020f;
+constexpr float bodyTop = 0.15f, linePitch = 0.030f, glyphHeight = 0.016f, glyphCell = 0.0105f;
+constexpr int bodyLines = 25;
+constexpr int blueLine = 7;
+constexpr float photoLeft = 0.50f, photoRight = 0.82f, photoTop = 0.52f, photoBottom = 0.76f;
+
+constexpr Rgb paper{0.88f, 0.87f, 0.84f};
+constexpr Rgb blackInk{0.06f, 0.06f, 0.07f};
+constexpr Rgb redInk{0.70f, 0.10f, 0.08f};
+constexpr Rgb blueInk{0.10f, 0.20f, 0.65f};
+
+uint32_t mix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+// Character cells of one line: words of 2..9 letters with one blank between them, the last
+// line of a paragraph ending early.
+std::vector<uint8_t> layoutLine(int line, int cells, int glyphCount, bool lastOfParagraph) {
+    std::vector<uint8_t> out(cells, 0);
+    const int end = lastOfParagraph ? cells * (30 + int(mix(line * 977u) % 50)) / 100 : cells;
+    int at = 0, word = 0;
+    while (at < end) {
+        const int length = 2 + int(mix(line * 131u + word * 7919u) % 8);
+        if (at + length > end) break;
+        for (int i = 0; i < length; ++i)
+            out[at + i] = uint8_t(1 + mix(line * 31u + (at + i) * 101u) % glyphCount);
+        at += length + 1;
+        ++word;
+    }
+    return out;
+}
+
+// Letter-like glyphs: each a union of strokes of a 6 x 8 cell (columns 0..4 and rows 0..6
+// carry ink; column 5 and row 7 stay blank as spacing).
+std::vector<uint64_t> makeGlyphs() {
+    const auto cell = [](int r, int c) { return uint64_t(1) << (r * 6 + c); };
+    std::vector<uint64_t> strokes;
+    uint64_t s;
+    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 0); strokes.push_back(s);      // left stem
+    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 4); strokes.push_back(s);      // right stem
+    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 2); strokes.push_back(s);      // middle stem
+    s = 0; for (int c = 0; c < 5; ++c) s |= cell(0, c); strokes.push_back(s);      // top bar
+    s = 0; for (int c = 0; c < 5; ++c) s |= cell(3, c); strokes.push_back(s);      // middle bar
+    s = 0; for (int c = 0; c < 5; ++c) s |= cell(6, c); strokes.push_back(s);      // bottom bar
+    s = 0; for (int i = 0; i < 5; ++i) s |= cell(1 + i, i); strokes.push_back(s);  // diagonal
+    std::vector<uint64_t> glyphs;
+    for (uint32_t i = 0; glyphs.size() < 40; ++i) {
+        const uint32_t pick = mix(i + 12345u);
+        uint64_t g = 0;
+        int used = 0;
+        for (size_t k = 0; k < strokes.size(); ++k)
+            if (pick >> k & 1) g |= strokes[k], ++used;
+        if (used >= 2 && used <= 4) glyphs.push_back(g);
+    }
+    return glyphs;
+}
+
+bool inGlyph(const std::vector<uint64_t> &glyphs, const std::vector<uint8_t> &line, float x, float y, float cellWidth,
+             float height) {
+    const int cellIndex = int(x / cellWidth);
+    if (cellIndex < 0 || cellIndex >= int(line.size()) || line[cellIndex] == 0) return false;
+    const int column = int((x / cellWidth - float(cellIndex)) * 6.0f);
+    const int row = int(y / height * 8.0f);
+    if (column < 0 || column > 5 || row < 0 || row > 7) return false;
+    return glyphs[line[cellIndex] - 1] >> (row * 6 + column) & 1;
+}
+
+}  // namespace
+
+PageScene::PageScene() : glyphs_(makeGlyphs()) {
+    const int headingCells = int((textRight - textLeft) * 0.6f / headingCell);
+    lines_.push_back(layoutLine(1000, headingCells, int(glyphs_.size()), false));
+    const int cells = int((textRight - textLeft) / glyphCell);
+    for (int i = 0; i < bodyLines; ++i) lines_.push_back(layoutLine(i, cells, int(glyphs_.size()), i % 6 == 4));
+    for (int i = 5; i < bodyLines; i += 6) std::fill(lines_[1 + i].begin(), lines_[1 + i].end(), 0);  // paragraph gaps
+}
+
+Rgb PageScene::reflectance(float u, float v) const {
+    if (u < pageLeft || u > pageRight || v < pageTop || v > pageBottom) {
+        // Desk: brown wood with a soft grain.
+        const float grain = 0.9f + 0.1f * std::sin(v * 90.0f + 3.0f * std::sin(u * 7.0f));
+        return {0.32f * grain, 0.25f * grain, 0.18f * grain};
+    }
+    if (u >= photoLeft && u <= photoRight && v >= photoTop && v <= photoBottom) {
+        // A colour picture: hues across, lighter towards the top.
+        const float x = (u - photoLeft) / (photoRight - photoLeft);
+        const float y = (v - photoTop) / (photoBottom - photoTop);
+        const float light = 0.85f - 0.55f * y;
+        return {light * (0.5f + 0.45f * std::cos(6.2832f * x)), light * (0.5f + 0.45f * std::cos(6.2832f * (x - 0.33f))),
+                light * (0.5f + 0.45f * std::cos(6.2832f * (x - 0.67f)))};
+    }
+    if (v >= headingTop && v < headingTop + headingHeight) {
+        if (inGlyph(glyphs_, lines_[0], u - textLeft, v - headingTop, headingCell, headingHeight)) return redInk;
+        return paper;
+    }
+    const float body = (v - bodyTop) / linePitch;
+    const int line = int(std::floor(body));
+    if (line < 0 || line >= bodyLines) return paper;
+    const float y = (body - float(line)) * linePitch;
+    if (y >= glyphHeight) return paper;
+    const float lineTop = bodyTop + float(line) * linePitch;
+    const bool besidePhoto = lineTop + glyphHeight >= photoTop && lineTop <= photoBottom;
+    const float right = besidePhoto ? photoLeft - 0.02f : textRight;
+    if (u >= right) return paper;
+    if (!inGlyph(glyphs_, lines_[1 + line], u - textLeft, y, glyphCell, glyphHeight)) return paper;
+    return line == blueLine ? blueInk : blackInk;
+}
+
+}  // namespace zel::sim

@@ -1,0 +1,58 @@
+#include <cmath>
+#include <ostream>
+
+#include "platform/sim/PageScene.h"
+#include "platform/sim/Scene.h"
+#include "platform/sim/SceneImage.h"
+
+namespace zel::sim {
+
+float Lighting::falloff(float u, float v) const {
+    if (even) return 1.0f;
+    // Lens fall-off: about 0.6 in the corners. The lamp stands to the left, so the left edge
+    // gets about a quarter more light than the right.
+    const float du = u - 0.5f, dv = v - 0.5f;
+    const float r2 = (du * du + dv * dv) * 2.0f;
+    const float lens = 1.0f / ((1.0f + 0.3f * r2) * (1.0f + 0.3f * r2));
+    const float lamp = (1.0f + 0.25f * (0.5f - u)) / 1.04f;
+    return lens * lamp;
+}
+
+namespace {
+class ImageScene : public Scene {
+public:
+    explicit ImageScene(SceneImage image) : image_(std::move(image)) {}
+    Rgb reflectance(float u, float v) const override {
+        const int x = std::min(image_.width - 1, std::max(0, int(u * float(image_.width))));
+        const int y = std::min(image_.height - 1, std::max(0, int(v * float(image_.height))));
+        const uint8_t *p = image_.rgb.data() + (size_t(y) * size_t(image_.width) + size_t(x)) * 3;
+        return {p[0] / 255.0f * 0.95f, p[1] / 255.0f * 0.95f, p[2] / 255.0f * 0.95f};
+    }
+
+private:
+    SceneImage image_;
+};
+}  // namespace
+
+SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
+    SceneSetup setup;
+    setup.lighting.even = entry.evenLight;
+    const std::string &s = entry.scene;
+    if (s == "white") setup.scene = std::make_shared<WhiteScene>();
+    else if (!entry.sceneIsFile()) setup.scene = std::make_shared<PageScene>();
+    if (s == "dark") setup.lighting.level = 0.04f;  // a dim room, or the lens covered
+    if (s == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page
+    if (s == "warm") setup.lighting.colour = {1.30f, 0.95f, 0.55f};  // an incandescent lamp
+    if (entry.sceneIsFile()) {
+        std::string why;
+        auto image = SceneImage::load(s, &why);
+        if (!image) {
+            errors << "[" << entry.section << "] scene: cannot use \"" << s << "\": " << why << "; device skipped\n";
+            return {};
+        }
+        setup.scene = std::make_shared<ImageScene>(std::move(*image));
+    }
+    return setup;
+}
+
+}  // namespace zel::sim

@@ -1,0 +1,43 @@
+// zelcam: command-line access to the document cameras. "zelcam <command> [options]".
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/zelcam/Command.h"
+
+namespace zel::tools {
+
+const std::vector<Command> &commands() {
+    static const std::vector<Command> list = {
+        {"list", "list the cameras and USB devices the system finds", runList},
+    };
+    return list;
+}
+
+namespace {
+void overview(std::ostream &out) {
+    out << "Usage: zelcam <command> [options]\n\nCommands:\n";
+    for (const Command &c : commands()) out << "  " << c.name << std::string(10 - std::string(c.name).size(), ' ') << c.summary << "\n";
+    out << "\nRun 'zelcam <command> --help' for the options of a command.\n"
+           "Simulated cameras come from the device table named by ZEL_DEVICES.\n";
+}
+}  // namespace
+
+}  // namespace zel::tools
+
+int main(int argc, char **argv) {
+    using namespace zel::tools;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        overview(std::cerr);
+        return exitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        overview(std::cout);
+        return 0;
+    }
+    for (const Command &c : commands())
+        if (args[0] == c.name) return c.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    std::cerr << "zelcam: unknown command '" << args[0] << "'\nRun 'zelcam --help' for the list of commands.\n";
+    return exitUsage;
+}
