@@ -5,14 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "camlib/CapInfoWire.h"
+#include "camlib/CapInfoRecord.h"
 #include "camlib/DeviceIdentity.h"
 #include "camlib/DeviceRegistry.h"
-#include "camlib/DriverRequest.h"
 #include "platform/devices/DeviceIo.h"
+#include "platform/devices/RawCameraRequests.h"
 #include "platform/sys/Clock.h"
 
 namespace zel::cam {
+
+namespace rawcam = dev::rawcam;
 
 namespace {
 template <class T>
@@ -125,10 +127,10 @@ int CameraDevice::open(HANDLE *outHandle, int *index) {
         *index = i;
         const std::string &name = record.friendlyName.empty() ? record.description : record.friendlyName;
         copyText(friendlyName.data(), friendlyName.size(), name.c_str());
-        CapInfoWire wire{};
-        control(kGetCapInfo, nullptr, 0, wire.data(), kCapInfoWireSize);
+        uint8_t wire[dev::CapInfoWire::size] = {};
+        control(rawcam::getCapInfo, nullptr, 0, wire, dev::CapInfoWire::size);
         std::lock_guard lock(capLock);
-        fromWire(wire, capInfo);
+        fromWire(dev::CapInfoWire::decode(wire), capInfo);
         opened = true;
     }
     if (!opened) *outHandle = nullptr;
@@ -139,8 +141,9 @@ void CameraDevice::sendCapInfoLocked() {
     if (monochrome) capInfo.gainGreen = capInfo.gainBlue = capInfo.gainRed;
     if (exposureStep >= 0 && exposureStep < kExposureSteps) capInfo.exposure = exposureTable[exposureStep];
     frameBytes = capInfo.height * capInfo.width;
-    const CapInfoWire wire = toWire(capInfo);
-    control(kSetCapInfo, wire.data(), kCapInfoWireSize, nullptr, 0);
+    uint8_t wire[dev::CapInfoWire::size];
+    toWire(capInfo).encode(wire);
+    control(rawcam::setCapInfo, wire, dev::CapInfoWire::size, nullptr, 0);
 }
 
 int CameraDevice::applyCapInfo(const CapInfo &info) {
@@ -187,7 +190,7 @@ CapInfo CameraDevice::capInfoForCaller() {
 void CameraDevice::startStreaming(HANDLE handle) {
     frameRate = 0.0f;
     stopEvent->reset();
-    dev::deviceIoControl(handle, kStartStreaming, nullptr, 0, nullptr, 0, nullptr);
+    dev::deviceIoControl(handle, rawcam::startStreaming, nullptr, 0, nullptr, 0, nullptr);
     streamThread = std::thread([this] { streamLoop(); });
 }
 
@@ -197,7 +200,7 @@ void CameraDevice::stopStreaming() {
     if (stopEvent) stopEvent->set();
     // Joined rather than abandoned: the thread uses this object's buffers until it returns.
     if (streamThread.joinable()) streamThread.join();
-    control(kStopStreaming, nullptr, 0, nullptr, 0);
+    control(rawcam::stopStreaming, nullptr, 0, nullptr, 0);
 }
 
 void CameraDevice::release() {
@@ -274,7 +277,7 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
         int w, h;
         pictureSize(w, h);
         prepareDrawing(w, h, 24, previewWindow);
-        dev::deviceIoControl(handle, kStartStreaming, nullptr, 0, nullptr, 0, nullptr);
+        dev::deviceIoControl(handle, rawcam::startStreaming, nullptr, 0, nullptr, 0, nullptr);
     }
 
     for (int empty = 0;;) {
@@ -285,7 +288,7 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
         // The stream started above is left running, as the next grab will want it.
         if (++empty == kEmptyReadsBeforeGiveUp) return XQ_ERR_NO_FRAME;
     }
-    if (!running) dev::deviceIoControl(handle, kStopStreaming, nullptr, 0, nullptr, 0, nullptr);
+    if (!running) dev::deviceIoControl(handle, rawcam::stopStreaming, nullptr, 0, nullptr, 0, nullptr);
 
     badPixelStep(info->frameBuffer, width, height);
     const int flip = modes ? modes->flipMode : flipMode.load();

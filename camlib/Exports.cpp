@@ -5,7 +5,7 @@
 #include "XQCamAPI.h"
 #include "camlib/CameraDevice.h"
 #include "camlib/DeviceRegistry.h"
-#include "camlib/DriverRequest.h"
+#include "platform/devices/RawCameraRequests.h"
 
 #ifndef XQ_SERIAL_WRITE_KEY
 #error "XQ_SERIAL_WRITE_KEY is a build setting of the library"
@@ -372,28 +372,28 @@ XQ_API int XQ_SetIO(HANDLE device, int value) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
     const BYTE low = BYTE(value & 0xFF);
-    d->control(zel::cam::kSetOutputPort, &low, 1, nullptr, 0);
+    d->control(zel::dev::rawcam::setOutputPort, &low, 1, nullptr, 0);
     return XQ_OK;
 }
 
 XQ_API int XQ_GetIO(HANDLE device, BYTE *value) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (value) d->control(zel::cam::kGetInputPort, nullptr, 0, value, 1);
+    if (value) d->control(zel::dev::rawcam::getInputPort, nullptr, 0, value, 1);
     return XQ_OK;
 }
 
 XQ_API int XQ_GetSerialNumber(HANDLE device, BYTE *serial) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (serial) d->control(zel::cam::kReadSerial, nullptr, 0, serial, 16);
+    if (serial) d->control(zel::dev::rawcam::readSerial, nullptr, 0, serial, zel::dev::rawcam::serialBytes);
     return XQ_OK;
 }
 
 XQ_API int XQ_SetSerialNumber(HANDLE device, const BYTE *serial, DWORD writeKey) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (serial && writeKey == DWORD(XQ_SERIAL_WRITE_KEY)) d->control(zel::cam::kWriteSerial, serial, 16, nullptr, 0);
+    if (serial && writeKey == DWORD(XQ_SERIAL_WRITE_KEY)) d->control(zel::dev::rawcam::writeSerial, serial, zel::dev::rawcam::serialBytes, nullptr, 0);
     return XQ_OK;
 }
 

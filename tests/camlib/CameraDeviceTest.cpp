@@ -7,6 +7,7 @@
 using namespace zel;
 using namespace zel::cam;
 using namespace zel::cam::test;
+namespace rawcam = zel::dev::rawcam;
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(TransportTest, OpeningReadsTheDeviceRecordThenSendsTheCallersRecord) {
     other->deviceRecord[24] = 99;
     HANDLE h;
     ASSERT_EQ(open(2, &h), XQ_OK);
-    const std::vector<uint32_t> expected{kGetCapInfo, kSetCapInfo};
+    const std::vector<uint32_t> expected{rawcam::getCapInfo, rawcam::setCapInfo};
     EXPECT_EQ(other->requests(), expected);
     CapInfo sent{};
     fromWire(other->lastRecord(), sent);
@@ -102,7 +103,7 @@ TEST_F(TransportTest, RecordBeyondTheLargestFrameIsRefusedAndChangesNothing) {
         info.height = h;
         info.exposure = 7;
         EXPECT_EQ(XQ_SetCapInfo(handle_, &info), XQ_ERR_FRAME_SIZE);
-        EXPECT_EQ(camera_->countOf(kSetCapInfo), 0);
+        EXPECT_EQ(camera_->countOf(rawcam::setCapInfo), 0);
         CapInfo back{};
         XQ_GetCapInfo(handle_, &back);
         EXPECT_EQ(back.width, 640);
@@ -128,7 +129,7 @@ TEST_F(TransportTest, InitialiseRefusesAnOversizedRecordWithANullHandle) {
 
 TEST_F(TransportTest, StillGrabWithTheViewStoppedStartsAndStopsTheStreamAroundItsRead) {
     ASSERT_EQ(XQ_GetRawFrame(handle_, &info_), XQ_OK);
-    const std::vector<uint32_t> expected{kSetCapInfo, kStartStreaming, kStopStreaming};
+    const std::vector<uint32_t> expected{rawcam::setCapInfo, rawcam::startStreaming, rawcam::stopStreaming};
     EXPECT_EQ(camera_->requests(), expected);
     EXPECT_EQ(frame_[0], 1);
     EXPECT_EQ(frame_.back(), 1);
@@ -150,7 +151,7 @@ TEST_F(TransportTest, GrabGivesUpWith13After30EmptyReads) {
     EXPECT_EQ(camera_->reads() - before, 30);
     // The stream started for the grab is left running.
     EXPECT_TRUE(camera_->streaming());
-    EXPECT_EQ(camera_->countOf(kStopStreaming), 0);
+    EXPECT_EQ(camera_->countOf(rawcam::stopStreaming), 0);
 }
 
 TEST_F(TransportTest, GrabRefusesNullBuffersAndHandles) {
@@ -187,7 +188,7 @@ TEST_F(TransportTest, StartViewTwiceStartsOneStream) {
     EXPECT_EQ(XQ_StartView(handle_, "", 0, 0, 0, 320, 240, nullptr, 0), XQ_ERR_HANDLE);
     EXPECT_EQ(XQ_StartView(handle_, "", 0, 0, 0, 320, 240, fakeWindow(), 0), XQ_OK);
     EXPECT_EQ(XQ_StartView(handle_, "", 0, 0, 0, 320, 240, fakeWindow(), 0), XQ_OK);
-    EXPECT_EQ(camera_->countOf(kStartStreaming), 1);
+    EXPECT_EQ(camera_->countOf(rawcam::startStreaming), 1);
     EXPECT_EQ(XQ_StopView(handle_), XQ_OK);
     EXPECT_FALSE(camera_->streaming());
 }
@@ -197,13 +198,13 @@ TEST_F(TransportTest, SameSizeRecordKeepsTheStreamNewSizeRestartsIt) {
     CapInfo info = info_;
     info.gainRed = 77;
     ASSERT_EQ(XQ_SetCapInfo(handle_, &info), XQ_OK);
-    EXPECT_EQ(camera_->countOf(kStopStreaming), 0);
-    EXPECT_EQ(camera_->countOf(kStartStreaming), 1);
+    EXPECT_EQ(camera_->countOf(rawcam::stopStreaming), 0);
+    EXPECT_EQ(camera_->countOf(rawcam::startStreaming), 1);
     camera_->clearRequests();
     info.width = 320;
     info.height = 240;
     ASSERT_EQ(XQ_SetCapInfo(handle_, &info), XQ_OK);
-    const std::vector<uint32_t> expected{kStopStreaming, kSetCapInfo, kStartStreaming};
+    const std::vector<uint32_t> expected{rawcam::stopStreaming, rawcam::setCapInfo, rawcam::startStreaming};
     EXPECT_EQ(camera_->requests(), expected);
     EXPECT_EQ(sentRecord().width, 320);
     XQ_StopView(handle_);
@@ -256,7 +257,7 @@ TEST_F(TransportTest, InputOutputAndSerialNumberWithTheWriteKey) {
     BYTE serial[16];
     for (int i = 0; i < 16; ++i) serial[i] = BYTE(i + 1);
     EXPECT_EQ(XQ_SetSerialNumber(handle_, serial, XQ_SERIAL_WRITE_KEY + 1), XQ_OK);
-    EXPECT_EQ(camera_->countOf(kWriteSerial), 0);
+    EXPECT_EQ(camera_->countOf(rawcam::writeSerial), 0);
     EXPECT_EQ(XQ_SetSerialNumber(handle_, serial, XQ_SERIAL_WRITE_KEY), XQ_OK);
     BYTE back[16] = {};
     EXPECT_EQ(XQ_GetSerialNumber(handle_, back), XQ_OK);

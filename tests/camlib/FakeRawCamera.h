@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "camlib/CapInfoWire.h"
-#include "camlib/DriverRequest.h"
+#include "camlib/CapInfoRecord.h"
+#include "platform/devices/RawCameraRequests.h"
 #include "platform/devices/DeviceIo.h"
 
 namespace zel::cam::test {
 
+namespace rawcam = dev::rawcam;
+
 class FakeRawCamera : public dev::DeviceDriver {
 public:
     // What the camera reports on the get-capture-parameters request right after opening.
-    CapInfoWire deviceRecord{};
+    std::array<uint8_t, dev::CapInfoWire::size> deviceRecord{};
     std::atomic<bool> stalled{false};
 
     std::unique_ptr<dev::DeviceFile> open() override {
@@ -42,9 +44,9 @@ public:
         requests_.clear();
     }
     // The last capture-parameter record sent, as the driver received it.
-    CapInfoWire lastRecord() {
+    dev::CapInfoWire lastRecord() {
         std::lock_guard lock(mutex_);
-        return lastRecord_;
+        return dev::CapInfoWire::decode(lastRecord_.data());
     }
     std::array<uint8_t, 16> serial() {
         std::lock_guard lock(mutex_);
@@ -75,32 +77,32 @@ private:
         std::lock_guard lock(mutex_);
         requests_.push_back(code);
         switch (code) {
-        case kStartStreaming: streaming_ = true; return true;
-        case kStopStreaming: streaming_ = false; return true;
-        case kSetCapInfo:
-            if (inSize != kCapInfoWireSize) return false;
-            std::memcpy(lastRecord_.data(), in, kCapInfoWireSize);
+        case rawcam::startStreaming: streaming_ = true; return true;
+        case rawcam::stopStreaming: streaming_ = false; return true;
+        case rawcam::setCapInfo:
+            if (inSize != dev::CapInfoWire::size) return false;
+            std::memcpy(lastRecord_.data(), in, dev::CapInfoWire::size);
             return true;
-        case kGetCapInfo:
-            if (outSize < kCapInfoWireSize) return false;
-            std::memcpy(out, deviceRecord.data(), kCapInfoWireSize);
-            *returned = kCapInfoWireSize;
+        case rawcam::getCapInfo:
+            if (outSize < dev::CapInfoWire::size) return false;
+            std::memcpy(out, deviceRecord.data(), dev::CapInfoWire::size);
+            *returned = dev::CapInfoWire::size;
             return true;
-        case kSetOutputPort:
+        case rawcam::setOutputPort:
             if (inSize < 1) return false;
             outputPort_ = *static_cast<const uint8_t *>(in);
             return true;
-        case kGetInputPort:
+        case rawcam::getInputPort:
             if (outSize < 1) return false;
             *static_cast<uint8_t *>(out) = inputPort_;
             *returned = 1;
             return true;
-        case kReadSerial:
+        case rawcam::readSerial:
             if (outSize < 16) return false;
             std::memcpy(out, serial_.data(), 16);
             *returned = 16;
             return true;
-        case kWriteSerial:
+        case rawcam::writeSerial:
             if (inSize < 16) return false;
             std::memcpy(serial_.data(), in, 16);
             return true;
@@ -119,7 +121,7 @@ private:
     std::atomic<int> openCount_{0};
     std::mutex mutex_;
     std::vector<uint32_t> requests_;
-    CapInfoWire lastRecord_{};
+    std::array<uint8_t, dev::CapInfoWire::size> lastRecord_{};
     std::array<uint8_t, 16> serial_{};
     std::atomic<uint8_t> outputPort_{0}, inputPort_{1};
     std::atomic<bool> streaming_{false};
