@@ -48,7 +48,7 @@ static CapInfo record(int slot) {
 }
 
 static HANDLE openCamera(int index, int *code) {
-    CapInfo info = record(index - 1);
+    CapInfo info = record(index >= 1 && index <= 5 ? index - 1 : 0);
     HANDLE handle = NULL;
     int idx = index;
     *code = XQ_Initialize("xqcam_c_check", &idx, &info, &handle);
