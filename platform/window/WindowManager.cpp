@@ -428,4 +428,6 @@ bool WindowManager::compose(HWND handle, uint32_t *argb, int width, int height) 
     return true;
 }
 
+void setWakeHandler(std::function<void()> handler) { WindowManager::currentQueue()->setWakeHandler(std::move(handler)); }
+
 }  // namespace zel::win

@@ -1,6 +1,7 @@
 #pragma once
 // The process's windows: classes, the parent/child tree, message delivery between
 // threads, painting, mouse input from the host, cursors and the composed picture.
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,5 +74,9 @@ private:
 
     friend struct QueueHolder;
 };
+
+// Calls handler, on the thread that brings it, whenever a message or a paint awaits the
+// calling thread (null removes it). A host event loop uses it to schedule a pump.
+void setWakeHandler(std::function<void()> handler);
 
 }  // namespace zel::win
