@@ -60,9 +60,10 @@ TEST(WindowMessages, SendFromAnotherThreadRunsOnTheOwnerWhileTheSenderWaits) {
         return std::nullopt;
     };
     PumpingOwner owner(rec);
-    rec.clear();
     EXPECT_EQ(zel_send_message(owner.window, WM_COMMAND, MAKEWPARAM(32773, 0), 21), 42);
-    const auto got = rec.received();
+    std::vector<Received> got;  // the owner also paints its new window meanwhile
+    for (const Received &r : rec.received())
+        if (r.message == WM_COMMAND) got.push_back(r);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].thread, owner.id());
     EXPECT_EQ(LOWORD(got[0].wParam), 32773);

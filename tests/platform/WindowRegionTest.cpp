@@ -17,6 +17,9 @@ struct Combination {
     std::vector<POINT> inside, outside;
 };
 
+// Test names carry the case name instead of the bytes of the case.
+void PrintTo(const Combination &c, std::ostream *out) { *out << c.name; }
+
 class RegionCombineTest : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(RegionCombineTest, GivesTheWin32SetOfPixels) {

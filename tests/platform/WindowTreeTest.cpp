@@ -1,6 +1,8 @@
 // Window handles: creation, the parent/child tree, destruction, geometry and the foreground.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/platform/WindowTestSupport.h"
 
 using namespace zel::win::test;
@@ -58,13 +60,15 @@ TEST(WindowTree, UnknownClassesAndParentsAreRefused) {
 }
 
 TEST(WindowTree, RegisteringAClassTwiceKeepsTheFirst) {
-    ZELWNDCLASS c{0, nullptr, 2000, RGB(1, 2, 3), "TwiceRegistered"};
+    static int run = 0;  // classes stay registered for the process; repeated runs need new names
+    const std::string name = "TwiceRegistered" + std::to_string(run++);
+    ZELWNDCLASS c{0, nullptr, 2000, RGB(1, 2, 3), name.c_str()};
     EXPECT_EQ(zel_register_class(&c), 1);
-    c.cursor = IDC_NO;
+    c.background = RGB(9, 9, 9);
     EXPECT_EQ(zel_register_class(&c), 0);
-    EXPECT_TRUE(zel_class_registered("twiceregistered"));
+    EXPECT_TRUE(zel_class_registered(("TWICEREGISTERED" + std::to_string(run - 1)).c_str()));
     HWND top = zel_create_window(10, 10);
-    HWND child = zel_create_window_ex("TwiceRegistered", "", WS_CHILD | WS_VISIBLE, 0, 0, 2, 2, top, 0, nullptr);
+    HWND child = zel_create_window_ex(name.c_str(), "", WS_CHILD | WS_VISIBLE, 0, 0, 2, 2, top, 0, nullptr);
     EXPECT_EQ(pixelsOf(child)[0], argb(1, 2, 3));
     zel_destroy_window(top);
 }
