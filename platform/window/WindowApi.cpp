@@ -12,6 +12,8 @@ using zel::win::DeviceContext;
 using zel::win::Region;
 using zel::win::WindowManager;
 
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4, "Windows bitmap layouts");
+
 namespace {
 
 WindowManager &windows() { return WindowManager::instance(); }
@@ -28,8 +30,8 @@ zel::win::HandleTable<RegionObject> &regions() {
 
 std::shared_ptr<RegionObject> findRegion(HRGN region) { return regions().find(reinterpret_cast<uintptr_t>(region)); }
 
-Region copyOf(const RegionObject &object) {
-    std::lock_guard lock(const_cast<std::mutex &>(object.mutex));
+Region copyOf(RegionObject &object) {
+    std::lock_guard lock(object.mutex);
     return object.region;
 }
 

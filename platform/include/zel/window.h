@@ -5,8 +5,8 @@
  * thread: messages sent from another thread wait until the owner takes them (while it
  * pumps, or while it waits in a send of its own); posted messages wait in the owner's
  * queue until it pumps. Moving, sizing, invalidating and drawing never wait for the owner,
- * from any thread. Messages sent to a window whose owning thread has ended return 0
- * without reaching the procedure; posted ones are dropped. */
+ * from any thread. When a thread ends, its windows are destroyed without messages:
+ * senders still waiting on it get 0, and later sends and posts to them return 0. */
 #ifndef ZEL_WINDOW_H
 #define ZEL_WINDOW_H
 
@@ -188,7 +188,9 @@ int zel_post_message(HWND window, unsigned message, uintptr_t wParam, intptr_t l
  * Waits up to timeoutMs (negative: no limit). 1 when msg was filled, 0 on time-out. */
 int zel_get_message(MSG *msg, int timeoutMs);
 LRESULT zel_dispatch_message(const MSG *msg);
-int zel_pump_messages(int timeoutMs); /* dispatches this thread's posted messages; returns how many */
+/* Dispatches this thread's posted messages, then paints (each window at most once);
+ * waits up to timeoutMs for the first when none is there. Returns how many. */
+int zel_pump_messages(int timeoutMs);
 /* Sends WM_PAINT at once when the window needs painting (on its owning thread). */
 void zel_update_window(HWND window);
 
