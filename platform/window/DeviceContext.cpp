@@ -144,7 +144,7 @@ std::optional<COLORREF> DeviceContext::pixel(int x, int y) {
         if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
         const uint32_t v = s.pixels[static_cast<size_t>(y) * s.width + x];
         result = RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-    });
+    }, false);
     return result;
 }
 

@@ -41,6 +41,7 @@ int Window::place(const RECT &requested) {
         update_ = update_.intersected(Region(RECT{0, 0, newW, newH}));
     }
     rect_ = r;
+    if (changed) ++version;
     return changed;
 }
 
@@ -51,6 +52,7 @@ bool Window::visible() {
 
 void Window::setVisible(bool visible) {
     std::lock_guard lock(mutex_);
+    if (visible_ != visible) ++version;
     visible_ = visible;
 }
 
@@ -104,11 +106,12 @@ int Window::cursor() {
     return cursor_;
 }
 
-bool Window::withSurface(const std::function<void(Surface &)> &f) {
+bool Window::withSurface(const std::function<void(Surface &)> &f, bool changes) {
     std::lock_guard lock(mutex_);
     if (destroyed_) return false;
     Surface s{pixels_.data(), width(rect_), height(rect_)};
     f(s);
+    if (changes) ++version;
     return true;
 }
 

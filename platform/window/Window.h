@@ -43,6 +43,7 @@ public:
     const std::shared_ptr<MessageQueue> owner;
     std::atomic<intptr_t> userData{0};
     std::atomic<unsigned> paintCount{0};  // begin-paint calls, to tell whether a paint validated
+    std::atomic<unsigned> version{0};     // counts changes of pixels, place and visibility
 
     RECT rect();  // in the parent's client coordinates
     // Returns which of position and size changed (bit 0 moved, bit 1 sized). The frame
@@ -63,7 +64,8 @@ public:
     int cursor();
 
     // Runs f on the frame buffer under the window's lock; false when the window is gone.
-    bool withSurface(const std::function<void(Surface &)> &f);
+    // changes: f may write, which counts as a new version.
+    bool withSurface(const std::function<void(Surface &)> &f, bool changes = true);
     // Marks the window gone: drawing and invalidation do nothing from now on.
     void markDestroyed();
     bool destroyed();

@@ -298,6 +298,28 @@ int zel_window_cursor(HWND window) {
 
 int zel_current_cursor(void) { return windows().currentCursor(); }
 
+int zel_get_cursor_pos(POINT *point) {
+    if (!point) return 0;
+    *point = windows().cursorPos();
+    return 1;
+}
+
+int zel_screen_to_client(HWND window, POINT *point) {
+    const auto origin = windows().screenOrigin(window);
+    if (!origin || !point) return 0;
+    point->x -= origin->x;
+    point->y -= origin->y;
+    return 1;
+}
+
+int zel_client_to_screen(HWND window, POINT *point) {
+    const auto origin = windows().screenOrigin(window);
+    if (!origin || !point) return 0;
+    point->x += origin->x;
+    point->y += origin->y;
+    return 1;
+}
+
 HWND zel_mouse_event(HWND top, UINT message, int x, int y, WPARAM keys) {
     return windows().mouseEvent(top, message, x, y, keys);
 }
@@ -312,5 +334,7 @@ HWND zel_get_capture(void) { return windows().capture(); }
 int zel_window_pixels(HWND window, uint32_t *argb, int width, int height) {
     return windows().compose(window, argb, width, height);
 }
+
+unsigned zel_window_version(HWND window) { return windows().version(window); }
 
 }  // extern "C"

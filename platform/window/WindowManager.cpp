@@ -70,7 +70,7 @@ HWND WindowManager::create(const std::string &className, const std::string &name
         const HWND handle = reinterpret_cast<HWND>(nextHandleValue());
         window = std::make_shared<Window>(handle, cls->second, name, style, id, parent, currentQueue(), rect);
         windows_.emplace(handle, window);
-        if (!parent) foreground_ = handle;
+        if (!parent && (style & WS_VISIBLE)) foreground_ = handle;
     }
     const HWND handle = window->handle;
     if (call(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(createParam)) == -1) {
@@ -99,8 +99,11 @@ void WindowManager::destroy(HWND handle) {
         subtreeLocked(handle, doomed);
         for (const auto &w : doomed) destroying_.insert(w->handle);
     }
-    // Parents hear of it before their children, while everything still exists.
-    for (const auto &w : doomed) send(w->handle, WM_DESTROY, 0, 0);
+    // Parents hear of it before their children, while everything still exists. Windows on
+    // the default procedure, which ignores it, are not asked: destroying them from another
+    // thread then never waits for their owner.
+    for (const auto &w : doomed)
+        if (w->windowClass->proc) send(w->handle, WM_DESTROY, 0, 0);
     std::lock_guard lock(mutex_);
     for (const auto &w : doomed) {
         windows_.erase(w->handle);
@@ -325,6 +328,8 @@ HWND WindowManager::mouseEvent(HWND top, UINT message, int x, int y, WPARAM keys
     {
         std::lock_guard lock(mutex_);
         if (!windows_.count(top)) return nullptr;
+        const POINT origin = originLocked(top);
+        cursorPos_ = POINT{origin.x + x, origin.y + y};
         if (capture_) {
             const POINT from = originLocked(top), to = originLocked(capture_);
             target = capture_;
@@ -387,6 +392,26 @@ int WindowManager::currentCursor() {
     return currentCursor_;
 }
 
+POINT WindowManager::cursorPos() {
+    std::lock_guard lock(mutex_);
+    return cursorPos_;
+}
+
+std::optional<POINT> WindowManager::screenOrigin(HWND handle) {
+    std::lock_guard lock(mutex_);
+    if (!windows_.count(handle)) return std::nullopt;
+    return originLocked(handle);
+}
+
+unsigned WindowManager::version(HWND handle) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<Window>> tree;
+    subtreeLocked(handle, tree);
+    unsigned sum = 0;
+    for (const auto &w : tree) sum += w->version;
+    return sum;
+}
+
 bool WindowManager::compose(HWND handle, uint32_t *argb, int width, int height) {
     if (!argb || width <= 0 || height <= 0) return false;
     struct Layer {
@@ -423,7 +448,7 @@ bool WindowManager::compose(HWND handle, uint32_t *argb, int width, int height) 
             for (int y = part.top; y < part.bottom; ++y)
                 std::copy_n(s.pixels + static_cast<size_t>(y - layer.origin.y) * s.width + (part.left - layer.origin.x),
                             part.right - part.left, argb + static_cast<size_t>(y) * width + part.left);
-        });
+        }, false);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     HWND capture();
     int setCursor(HWND window, int cursor);
     int currentCursor();
+    POINT cursorPos();  // where the last mouse event was, in screen coordinates
+    // The screen position of a window's client origin; nullopt for an unknown window.
+    std::optional<POINT> screenOrigin(HWND window);
+    // Changes of the composed picture: the versions of the window and its descendants.
+    unsigned version(HWND window);
 
     bool compose(HWND window, uint32_t *argb, int width, int height);
 
@@ -71,6 +77,7 @@ private:
     HWND foreground_ = nullptr;
     HWND capture_ = nullptr;
     int currentCursor_ = 0;
+    POINT cursorPos_{0, 0};
 
     friend struct QueueHolder;
 };

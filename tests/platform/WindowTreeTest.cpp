@@ -1,7 +1,9 @@
 // Window handles: creation, the parent/child tree, destruction, geometry and the foreground.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 
 #include "tests/platform/WindowTestSupport.h"
 
@@ -152,6 +154,79 @@ TEST(WindowTree, HiddenChildrenAreNotComposed) {
     EXPECT_EQ(pixelsOf(top)[0], argb(255, 255, 255));
     zel_show_window(child, 1);
     EXPECT_EQ(pixelsOf(top)[0], argb(0, 0, 0));
+    zel_destroy_window(top);
+}
+
+TEST(WindowTree, HiddenTopLevelWindowsDoNotTakeTheForeground) {
+    HWND shown = zel_create_window(10, 10);
+    // The capture device's invisible popup, parent of its capture window.
+    HWND popup = zel_create_window_ex("#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, 0, nullptr);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(zel_foreground_window(), shown);
+    zel_destroy_window(popup);
+    zel_destroy_window(shown);
+}
+
+TEST(WindowTree, WindowsOnTheDefaultProcedureAreDestroyedWithoutWaitingForTheirOwner) {
+    std::promise<HWND> made;
+    std::promise<void> release;
+    std::thread owner([&] {
+        HWND popup = zel_create_window_ex("#32770", "", WS_POPUP, 0, 0, 0, 0, nullptr, 0, nullptr);
+        zel_create_window_ex("ZelWindow", "CVideoCap", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, popup, 0, nullptr);
+        made.set_value(popup);
+        release.get_future().wait();  // busy elsewhere, not pumping
+    });
+    HWND popup = made.get_future().get();
+    HWND capture = zel_find_child(popup, "ZelWindow");
+    zel_destroy_window(popup);
+    EXPECT_FALSE(zel_is_window(popup));
+    EXPECT_FALSE(zel_is_window(capture));
+    release.set_value();
+    owner.join();
+}
+
+TEST(WindowTree, ScreenAndClientCoordinatesFollowTheChainOfParents) {
+    HWND top = zel_create_window(100, 100);
+    zel_move_window(top, 300, 200, 100, 100, 0);
+    HWND child = zel_create_window_ex("ZelWindow", "", WS_CHILD | WS_VISIBLE, 10, 20, 50, 50, top, 0, nullptr);
+    HWND inner = zel_create_window_ex("ZelWindow", "", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, child, 0, nullptr);
+    POINT p{1, 2};
+    ASSERT_TRUE(zel_client_to_screen(inner, &p));
+    EXPECT_EQ(p.x, 316);
+    EXPECT_EQ(p.y, 227);
+    ASSERT_TRUE(zel_screen_to_client(child, &p));
+    EXPECT_EQ(p.x, 6);
+    EXPECT_EQ(p.y, 7);
+    // The mouse position of the last event, for cursor handlers that ask where it is.
+    zel_mouse_event(top, WM_MOUSEMOVE, 12, 24, 0);
+    POINT cursor{};
+    ASSERT_TRUE(zel_get_cursor_pos(&cursor));
+    EXPECT_EQ(cursor.x, 312);
+    EXPECT_EQ(cursor.y, 224);
+    zel_pump_messages(0);
+    zel_destroy_window(top);
+    EXPECT_FALSE(zel_screen_to_client(child, &p));
+}
+
+TEST(WindowTree, TheVersionChangesWithEveryChangeOfTheComposedPicture) {
+    HWND top = zel_create_window(20, 20);
+    HWND child = zel_create_window_ex("ZelWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, 0, nullptr);
+    unsigned v = zel_window_version(top);
+    pixelsOf(top);
+    EXPECT_EQ(zel_window_version(top), v);  // reading changes nothing
+    std::thread([child] {
+        HDC dc = zel_get_dc(child);
+        zel_set_pixel(dc, 1, 1, RGB(1, 1, 1));
+        zel_release_dc(child, dc);
+    }).join();
+    EXPECT_NE(zel_window_version(top), v);
+    v = zel_window_version(top);
+    zel_move_window(child, 2, 2, 5, 5, 0);
+    EXPECT_NE(zel_window_version(top), v);
+    v = zel_window_version(top);
+    zel_show_window(child, 0);
+    EXPECT_NE(zel_window_version(top), v);
+    zel_pump_messages(0);
     zel_destroy_window(top);
 }
 

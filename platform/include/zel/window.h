@@ -234,6 +234,10 @@ int zel_set_cursor(HWND window, int cursorId); /* the cursor shown over the wind
 int zel_window_cursor(HWND window);            /* 0 while none was set */
 int zel_current_cursor(void);                  /* the cursor set last, over any window */
 
+int zel_get_cursor_pos(POINT *point);                     /* where the last mouse event was, screen coordinates */
+int zel_screen_to_client(HWND window, POINT *point);
+int zel_client_to_screen(HWND window, POINT *point);
+
 /* ---- input from the host (tests, the Qt widget) ---- */
 /* A mouse event at (x, y) in the client area of top-level window `top`: the deepest visible
  * child there (or the capturing window) gets WM_SETCURSOR (sent, for moves and presses
@@ -249,6 +253,9 @@ HWND zel_get_capture(void);
 /* The composed picture of the window and its children, rows top-down, 0xAARRGGBB; pixels
  * of the buffer outside the window are 0. Returns 0 for an unknown window. */
 int zel_window_pixels(HWND window, uint32_t *argb, int width, int height);
+/* A number that changes whenever the composed picture may have changed (drawing, moves,
+ * sizes, showing and hiding in the window or its descendants): a host repaints on change. */
+unsigned zel_window_version(HWND window);
 
 #ifdef __cplusplus
 }
