@@ -159,7 +159,8 @@ int zel_class_registered(const char *className);
 HWND zel_create_window_ex(const char *className, const char *windowName, UINT style, int x, int y, int width,
                           int height, HWND parent, int id, void *createParam);
 /* Destroys the window and its children (WM_DESTROY to each, parents first; sent, so a
- * window of another thread waits for that thread). */
+ * window of another thread waits for that thread, unless its class has no procedure of
+ * its own). */
 void zel_destroy_window(HWND window);
 int zel_is_window(HWND window);
 HWND zel_get_parent(HWND window);
@@ -172,7 +173,7 @@ void zel_show_window(HWND window, int visible);
 int zel_move_window(HWND window, int x, int y, int width, int height, int repaint);
 int zel_window_rect(HWND window, int rect[4]); /* left, top, right, bottom in the parent's client coordinates */
 int zel_client_rect(HWND window, int rect[4]); /* 0, 0, width, height */
-HWND zel_foreground_window(void);               /* the top-level window created or activated last */
+HWND zel_foreground_window(void);               /* the visible top-level window created or activated last */
 void zel_set_foreground_window(HWND window);
 void zel_set_window_data(HWND window, intptr_t data); /* a value for the window's owner code */
 intptr_t zel_get_window_data(HWND window);
@@ -234,7 +235,8 @@ int zel_set_cursor(HWND window, int cursorId); /* the cursor shown over the wind
 int zel_window_cursor(HWND window);            /* 0 while none was set */
 int zel_current_cursor(void);                  /* the cursor set last, over any window */
 
-int zel_get_cursor_pos(POINT *point);                     /* where the last mouse event was, screen coordinates */
+/* Screen coordinates: a top-level window's position is its screen position. */
+int zel_get_cursor_pos(POINT *point); /* where the last mouse event was */
 int zel_screen_to_client(HWND window, POINT *point);
 int zel_client_to_screen(HWND window, POINT *point);
 
