@@ -104,6 +104,27 @@ TEST(WindowMessages, MessagesPostedFromAnotherThreadAreDispatchedOnTheOwner) {
     zel_destroy_window(w);
 }
 
+TEST(WindowMessages, EachThreadPumpsOnlyTheMessagesOfItsOwnWindows) {
+    Recorder rec;
+    std::promise<HWND> made;
+    std::promise<void> posted;
+    std::promise<int> pumpedThere;
+    std::thread owner([&] {
+        HWND w = zel_create_window_ex(recordingClass("RecordingOwnQueue"), "", 0, 0, 0, 1, 1, nullptr, 0, &rec);
+        zel_validate_rect(w, nullptr);
+        made.set_value(w);
+        posted.get_future().wait();
+        pumpedThere.set_value(zel_pump_messages(0));
+        zel_destroy_window(w);
+    });
+    HWND w = made.get_future().get();
+    zel_post_message(w, WM_USER + 3, 0, 0);
+    EXPECT_EQ(zel_pump_messages(0), 0);  // not this thread's window
+    posted.set_value();
+    EXPECT_EQ(pumpedThere.get_future().get(), 1);
+    owner.join();
+}
+
 TEST(WindowMessages, GetAndDispatchServeModalLoops) {
     Recorder rec;
     HWND w = zel_create_window_ex(recordingClass("RecordingModal"), "", 0, 0, 0, 1, 1, nullptr, 0, &rec);

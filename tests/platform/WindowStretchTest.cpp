@@ -57,6 +57,18 @@ TEST(Stretch, FastPathEqualsTheReferenceOnRandomPicturesAndRectangles) {
     }
 }
 
+TEST(Stretch, FastPathEqualsTheReferenceForAFullCameraPictureInAPreview) {
+    // 2048 pixels of 3 bytes fill their rows exactly: the last column has no padding after it.
+    std::mt19937 random(11);
+    OwnedPicture p = makePicture(2048, 1536, 24, true, random);
+    std::vector<uint32_t> a(1024 * 768), b(1024 * 768);
+    Surface sa{a.data(), 1024, 768}, sb{b.data(), 1024, 768};
+    const RECT src{0, 0, 2048, 1536}, dest{0, 0, 1024, 768};
+    stretchScalar(p.picture, src, sa, dest, dest);
+    stretchFast(p.picture, src, sb, dest, dest);
+    EXPECT_EQ(a, b);
+}
+
 TEST(Stretch, HalvingTakesThePixelUnderEachCentreAndKeepsBottomUpRowsTheRightWayUp) {
     // 4 x 2 picture, bottom-up: the first row in memory is the bottom row.
     std::vector<uint8_t> bits(2 * 12);
