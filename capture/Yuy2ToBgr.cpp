@@ -38,7 +38,8 @@ void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *d
 
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination) {
     if (scalarForced()) yuy2ToBgrReference(width, height, source, destination);
-    else yuy2ToBgrFast(width, height, source, destination);
+    else if (yuy2Avx2Supported()) yuy2ToBgrAvx2(width, height, source, destination);
+    else yuy2ToBgrTable(width, height, source, destination);
 }
 
 }  // namespace zel::capture

@@ -13,14 +13,19 @@
 
 namespace zel::capture {
 
-// The fast path, unless ZEL_SCALAR=1 selects the reference.
+// The fastest path the processor runs (AVX2, else the tables), unless ZEL_SCALAR=1
+// selects the reference. All paths give the same bytes.
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // The plain double-precision formula, pixel by pixel.
 void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *destination);
 
-// Table-driven integer conversion giving the same bytes as the reference.
-void yuy2ToBgrFast(int width, int height, const uint8_t *source, uint8_t *destination);
+// Integer conversion through per-colour tables.
+void yuy2ToBgrTable(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// Eight groups at a time with AVX2; only where yuy2Avx2Supported().
+bool yuy2Avx2Supported();
+void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // One group through the reference formula: writes `pixels` (1 or 2) pixels.
 void yuy2GroupReference(int y0, int u, int y1, int v, uint8_t *destination, int pixels);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -35,12 +36,19 @@ std::vector<uint8_t> randomFrame(int width, int height, unsigned seed) {
     return frame;
 }
 
+// The paths besides the reference that this processor runs.
+std::vector<std::pair<const char *, Convert>> fastPaths() {
+    std::vector<std::pair<const char *, Convert>> paths = {{"table", yuy2ToBgrTable}, {"dispatch", yuy2ToBgr}};
+    if (yuy2Avx2Supported()) paths.emplace_back("avx2", yuy2ToBgrAvx2);
+    return paths;
+}
+
 }  // namespace
 
 // Every (Y, U, V) triple, through both the reference and the fast path: one frame of
 // 1024 groups per row whose groups run through all (U, V) pairs, 128 groups per pair
 // carrying the 256 luma values.
-TEST(Yuy2ToBgr, EveryTripleMatchesTheDoubleFormulaOnBothPaths) {
+TEST(Yuy2ToBgr, EveryTripleMatchesTheDoubleFormulaOnEveryPath) {
     constexpr int kWidth = 2048, kHeight = 8192;
     std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 2);
     for (size_t k = 0; k < source.size() / 4; ++k) {
@@ -50,28 +58,29 @@ TEST(Yuy2ToBgr, EveryTripleMatchesTheDoubleFormulaOnBothPaths) {
         source[4 * k + 2] = static_cast<uint8_t>(2 * (k % 128) + 1);
         source[4 * k + 3] = static_cast<uint8_t>(pair & 0xFF);
     }
-    const std::vector<uint8_t> reference = convert(yuy2ToBgrReference, kWidth, kHeight, source);
-    const std::vector<uint8_t> fast = convert(yuy2ToBgrFast, kWidth, kHeight, source);
-
-    size_t mismatches = 0;
+    std::vector<std::uint8_t> want(static_cast<size_t>(kWidth) * kHeight * 3);
     for (int row = 0; row < kHeight; ++row) {
         const uint8_t *s = source.data() + static_cast<size_t>(row) * kWidth * 2;
-        const size_t at = static_cast<size_t>(kHeight - 1 - row) * kWidth * 3;  // stored bottom row first
-        for (int x = 0; x < kWidth; ++x) {
+        uint8_t *w = want.data() + static_cast<size_t>(kHeight - 1 - row) * kWidth * 3;  // stored bottom row first
+        for (int x = 0; x < kWidth; ++x, w += 3) {
             const uint8_t *g = s + (x / 2) * 4;
-            const auto want = expectedPixel(g[x % 2 ? 2 : 0], g[1], g[3]);
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = at + static_cast<size_t>(x) * 3 + c;
-                if (reference[i] != want[c] || fast[i] != want[c]) {
-                    if (++mismatches <= 5)
-                        ADD_FAILURE() << "Y " << int(g[x % 2 ? 2 : 0]) << " U " << int(g[1]) << " V " << int(g[3])
-                                      << " channel " << c << ": want " << int(want[c]) << ", reference "
-                                      << int(reference[i]) << ", fast " << int(fast[i]);
-                }
-            }
+            const auto pixel = expectedPixel(g[x % 2 ? 2 : 0], g[1], g[3]);
+            w[0] = pixel[0], w[1] = pixel[1], w[2] = pixel[2];
         }
     }
-    EXPECT_EQ(mismatches, 0u);
+    auto paths = fastPaths();
+    paths.emplace_back("reference", yuy2ToBgrReference);
+    for (auto [name, f] : paths) {
+        const std::vector<uint8_t> got = convert(f, kWidth, kHeight, source);
+        const auto [a, b] = std::mismatch(want.begin(), want.end(), got.begin());
+        if (a != want.end()) {
+            const size_t i = static_cast<size_t>(a - want.begin());
+            const size_t row = kHeight - 1 - i / (kWidth * 3), x = i % (kWidth * 3) / 3;
+            const uint8_t *g = source.data() + row * kWidth * 2 + x / 2 * 4;
+            ADD_FAILURE() << name << ": Y " << int(g[x % 2 ? 2 : 0]) << " U " << int(g[1]) << " V " << int(g[3])
+                          << " channel " << i % 3 << ": want " << int(*a) << ", got " << int(*b);
+        }
+    }
 }
 
 TEST(Yuy2ToBgr, KnownGroups) {
@@ -84,10 +93,17 @@ TEST(Yuy2ToBgr, KnownGroups) {
         {{255, 255, 255, 255}, {255, 120, 255, 255, 120, 255}},
         {{0, 0, 0, 0}, {0, 136, 0, 0, 136, 0}},
     };
-    for (Convert f : {yuy2ToBgrReference, yuy2ToBgrFast, yuy2ToBgr}) {
+    auto paths = fastPaths();
+    paths.emplace_back("reference", yuy2ToBgrReference);
+    for (auto [name, f] : paths) {
         for (const Case &c : cases) {
-            const std::vector<uint8_t> out = convert(f, 2, 1, {c.group.begin(), c.group.end()});
-            EXPECT_EQ(std::vector<uint8_t>(c.pixels.begin(), c.pixels.end()), out);
+            // Eight copies of the group, so that block-wise paths see it too.
+            std::vector<uint8_t> frame, pixels;
+            for (int i = 0; i < 8; ++i) {
+                frame.insert(frame.end(), c.group.begin(), c.group.end());
+                pixels.insert(pixels.end(), c.pixels.begin(), c.pixels.end());
+            }
+            EXPECT_EQ(convert(f, 16, 1, frame), pixels) << name;
         }
     }
 }
@@ -95,25 +111,31 @@ TEST(Yuy2ToBgr, KnownGroups) {
 TEST(Yuy2ToBgr, StoresTheBottomRowFirst) {
     // Top row grey 200, bottom row grey 50.
     const std::vector<uint8_t> source = {200, 128, 200, 128, 50, 128, 50, 128};
-    for (Convert f : {yuy2ToBgrReference, yuy2ToBgrFast}) {
+    auto paths = fastPaths();
+    paths.emplace_back("reference", yuy2ToBgrReference);
+    for (auto [name, f] : paths) {
         const std::vector<uint8_t> out = convert(f, 2, 2, source);
-        EXPECT_EQ(out, (std::vector<uint8_t>{50, 50, 50, 50, 50, 50, 200, 200, 200, 200, 200, 200}));
+        EXPECT_EQ(out, (std::vector<uint8_t>{50, 50, 50, 50, 50, 50, 200, 200, 200, 200, 200, 200})) << name;
     }
 }
 
 TEST(Yuy2ToBgr, FastPathEqualsReferenceOnRandomFrames) {
-    const std::pair<int, int> sizes[] = {{2048, 16}, {640, 480}, {6, 3}, {1, 1}, {3, 2}, {7, 5}};
+    // Whole blocks of 8 groups, block tails, odd widths.
+    const std::pair<int, int> sizes[] = {{2048, 16}, {640, 480}, {38, 3}, {6, 3}, {1, 1}, {3, 2}, {17, 5}, {33, 2}};
     unsigned seed = 1;
     for (auto [w, h] : sizes) {
         const std::vector<uint8_t> frame = randomFrame(w, h, seed++);
-        EXPECT_EQ(convert(yuy2ToBgrReference, w, h, frame), convert(yuy2ToBgrFast, w, h, frame)) << w << "x" << h;
+        const std::vector<uint8_t> reference = convert(yuy2ToBgrReference, w, h, frame);
+        for (auto [name, f] : fastPaths()) EXPECT_EQ(convert(f, w, h, frame), reference) << name << " " << w << "x" << h;
     }
 }
 
 TEST(Yuy2ToBgr, OddWidthEndsInAColourlessHalfGroup) {
     // Rows of 3 pixels are 6 bytes: a whole group and (Y0, U) of a half one, V taken as 128.
     const std::vector<uint8_t> source = {100, 128, 100, 128, 90, 200};
-    for (Convert f : {yuy2ToBgrReference, yuy2ToBgrFast}) {
+    auto paths = fastPaths();
+    paths.emplace_back("reference", yuy2ToBgrReference);
+    for (auto [name, f] : paths) {
         const std::vector<uint8_t> out = convert(f, 3, 1, source);
         const auto last = expectedPixel(90, 200, 128);
         EXPECT_EQ(std::vector<uint8_t>(out.begin() + 6, out.end()), std::vector<uint8_t>(last.begin(), last.end()));

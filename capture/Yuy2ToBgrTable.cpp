@@ -1,4 +1,5 @@
 // The YUY2 conversion with integer tables, byte for byte equal to the double formula.
+// The same reasoning carries the AVX2 path.
 //
 // Each channel is Y plus a term of the colour pair; rounding by adding 0.5 and flooring
 // commutes with adding the integer Y, so each channel is Y + floor(term + 0.5), limited.
@@ -51,7 +52,7 @@ const Tables &tables() {
 
 }  // namespace
 
-void yuy2ToBgrFast(int width, int height, const uint8_t *source, uint8_t *destination) {
+void yuy2ToBgrTable(int width, int height, const uint8_t *source, uint8_t *destination) {
     const Tables &t = tables();
     const uint8_t *limit = t.limit + 256;
     const int groups = width / 2;
