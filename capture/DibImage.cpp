@@ -1,6 +1,7 @@
 #include "capture/DibImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,8 +12,8 @@ namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kInfoHeaderBytes = 40;
-// Square blocks of pixels copied together by the 24-bit quarter turns, so that the rows
-// written by one block stay in the cache while it is copied.
+// Square blocks copied together by the quarter turns, so that the rows one block reads
+// and writes stay in the cache while it is copied.
 constexpr int kTurnBlock = 32;
 
 void put16(uint8_t *p, uint32_t v) {
@@ -22,6 +23,80 @@ void put16(uint8_t *p, uint32_t v) {
 void put32(uint8_t *p, uint32_t v) {
     put16(p, v);
     put16(p + 2, v >> 16);
+}
+
+uint32_t load32(const uint8_t *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void store32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// 24-bit quarter turn: 90 takes (x, y) to (h - 1 - y, x), 270 to (y, w - 1 - x); the new
+// rows are h pixels of `into` bytes. Each new row is written from left to right, a pixel as
+// 4 bytes whose last byte the next pixel overwrites (hence the order of the blocks); the
+// last column of the new rows and the last column of the old ones move 3 bytes at a time,
+// so that nothing outside the rows is touched.
+template <bool Ninety>
+void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
+    const int blocks = (h + kTurnBlock - 1) / kTurnBlock;
+    for (int n = 0; n < blocks; ++n) {
+        const int by = (Ninety ? blocks - 1 - n : n) * kTurnBlock;
+        const int ey = std::min(by + kTurnBlock, h);
+        for (int bx = 0; bx < w; bx += kTurnBlock) {
+            const int ex = std::min(bx + kTurnBlock, w);
+            for (int x = bx; x < ex; ++x) {
+                uint8_t *d = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into;
+                const uint8_t *column = src + static_cast<size_t>(x) * 3;
+                for (int k = 0; k < ey - by; ++k) {
+                    const int y = Ninety ? ey - 1 - k : by + k;
+                    const int at = Ninety ? h - 1 - y : y;
+                    const uint8_t *s = column + static_cast<size_t>(y) * from;
+                    uint8_t *p = d + static_cast<size_t>(at) * 3;
+                    if (at == h - 1 || x == w - 1) {
+                        p[0] = s[0];
+                        p[1] = s[1];
+                        p[2] = s[2];
+                    } else {
+                        store32(p, load32(s));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// 16-bit (YUY2) quarter turn in blocks of two rows by one group: A, U0, B, V0 from row 2i
+// and C, U1, D, V1 from row 2i + 1 become two groups of one new column pair, each keeping
+// the colour samples of one source row.
+//   90: new row 2g + 1, group h/2 - 1 - i = (D, U0, B, V0); new row 2g = (C, U1, A, V1).
+//   270: new row w - 1 - 2g, group i = (A, U0, C, V0); new row w - 2 - 2g = (B, U1, D, V1).
+template <bool Ninety>
+void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
+    static_assert(std::endian::native == std::endian::little, "groups are handled as little-endian words");
+    const int pairs = h / 2, groups = w / 2;
+    for (int ib = 0; ib < pairs; ib += kTurnBlock) {
+        const int ie = std::min(ib + kTurnBlock, pairs);
+        for (int gb = 0; gb < groups; gb += kTurnBlock) {
+            const int ge = std::min(gb + kTurnBlock, groups);
+            for (int g = gb; g < ge; ++g) {
+                uint8_t *first = to + static_cast<size_t>(Ninety ? 2 * g + 1 : w - 1 - 2 * g) * into;
+                uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
+                const uint8_t *s = src + static_cast<size_t>(2 * ib) * from + static_cast<size_t>(g) * 4;
+                for (int i = ib; i < ie; ++i, s += 2 * from) {
+                    const uint32_t s0 = load32(s), s1 = load32(s + from);
+                    const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
+                    if (Ninety) {
+                        store32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
+                        store32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
+                    } else {
+                        store32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
+                        store32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -109,27 +184,9 @@ void DibImage::turn24(int angle, uint8_t *to) const {
         }
         return;
     }
-    // 90: (x, y) -> (h - 1 - y, x); 270: (x, y) -> (y, w - 1 - x). The new rows are h pixels.
     const size_t into = stride(h, 24);
-    for (int by = 0; by < h; by += kTurnBlock) {
-        const int ey = std::min(by + kTurnBlock, h);
-        for (int bx = 0; bx < w; bx += kTurnBlock) {
-            const int ex = std::min(bx + kTurnBlock, w);
-            for (int x = bx; x < ex; ++x) {
-                const int row = angle == 90 ? x : w - 1 - x;
-                uint8_t *d = to + static_cast<size_t>(row) * into;
-                const uint8_t *s = src + static_cast<size_t>(by) * from + static_cast<size_t>(x) * 3;
-                for (int y = by; y < ey; ++y, s += from) {
-                    uint8_t *p = d + static_cast<size_t>(angle == 90 ? h - 1 - y : y) * 3;
-                    p[0] = s[0];
-                    p[1] = s[1];
-                    p[2] = s[2];
-                }
-            }
-        }
-    }
-    for (int row = 0; row < w; ++row)
-        std::memset(to + static_cast<size_t>(row) * into + static_cast<size_t>(h) * 3, 0, into - static_cast<size_t>(h) * 3);
+    if (angle == 90) turnQuarter24<true>(src, from, w, h, to, into);
+    else turnQuarter24<false>(src, from, w, h, to, into);
 }
 
 void DibImage::turn16(int angle, uint8_t *to) const {
@@ -151,33 +208,9 @@ void DibImage::turn16(int angle, uint8_t *to) const {
         }
         return;
     }
-    // Blocks of two rows by one group: A, U0, B, V0 from row 2i and C, U1, D, V1 from row
-    // 2i + 1 become two groups of one new column pair; each new group keeps the colour
-    // samples of one source row.
     const size_t into = stride(h, 16);
-    for (int i = 0; i < h / 2; ++i) {
-        const uint8_t *r0 = src + static_cast<size_t>(2 * i) * from;
-        const uint8_t *r1 = r0 + from;
-        for (int g = 0; g < w / 2; ++g, r0 += 4, r1 += 4) {
-            const uint8_t a = r0[0], u0 = r0[1], b = r0[2], v0 = r0[3];
-            const uint8_t c = r1[0], u1 = r1[1], d = r1[2], v1 = r1[3];
-            uint8_t *p;
-            uint8_t *q;
-            if (angle == 90) {
-                const size_t column = static_cast<size_t>(h / 2 - 1 - i) * 4;
-                p = to + static_cast<size_t>(2 * g + 1) * into + column;
-                q = to + static_cast<size_t>(2 * g) * into + column;
-                p[0] = d, p[1] = u0, p[2] = b, p[3] = v0;
-                q[0] = c, q[1] = u1, q[2] = a, q[3] = v1;
-            } else {
-                const size_t column = static_cast<size_t>(i) * 4;
-                p = to + static_cast<size_t>(w - 1 - 2 * g) * into + column;
-                q = to + static_cast<size_t>(w - 2 - 2 * g) * into + column;
-                p[0] = a, p[1] = u0, p[2] = c, p[3] = v0;
-                q[0] = b, q[1] = u1, q[2] = d, q[3] = v1;
-            }
-        }
-    }
+    if (angle == 90) turnQuarter16<true>(src, from, w, h, to, into);
+    else turnQuarter16<false>(src, from, w, h, to, into);
 }
 
 void DibImage::turn8To270(uint8_t *to) const {
