@@ -36,9 +36,11 @@ std::vector<uint8_t> randomFrame(int width, int height, unsigned seed) {
     return frame;
 }
 
-// The paths besides the reference that this processor runs.
-std::vector<std::pair<const char *, Convert>> fastPaths() {
-    std::vector<std::pair<const char *, Convert>> paths = {{"table", yuy2ToBgrTable}, {"dispatch", yuy2ToBgr}};
+// The paths besides the reference that this processor runs, with or without the selection
+// among them.
+std::vector<std::pair<const char *, Convert>> fastPaths(bool withSelection = true) {
+    std::vector<std::pair<const char *, Convert>> paths = {{"table", yuy2ToBgrTable}};
+    if (withSelection) paths.emplace_back("selected", yuy2ToBgr);
     if (yuy2Avx2Supported()) paths.emplace_back("avx2", yuy2ToBgrAvx2);
     return paths;
 }
@@ -68,7 +70,7 @@ TEST(Yuy2ToBgr, EveryTripleMatchesTheDoubleFormulaOnEveryPath) {
             w[0] = pixel[0], w[1] = pixel[1], w[2] = pixel[2];
         }
     }
-    auto paths = fastPaths();
+    auto paths = fastPaths(false);
     paths.emplace_back("reference", yuy2ToBgrReference);
     for (auto [name, f] : paths) {
         const std::vector<uint8_t> got = convert(f, kWidth, kHeight, source);
