@@ -82,8 +82,8 @@ void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
             for (int g = gb; g < ge; ++g) {
                 uint8_t *first = to + static_cast<size_t>(Ninety ? 2 * g + 1 : w - 1 - 2 * g) * into;
                 uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
-                const uint8_t *s = src + static_cast<size_t>(2 * ib) * from + static_cast<size_t>(g) * 4;
-                for (int i = ib; i < ie; ++i, s += 2 * from) {
+                for (int i = ib; i < ie; ++i) {
+                    const uint8_t *s = src + static_cast<size_t>(2 * i) * from + static_cast<size_t>(g) * 4;
                     const uint32_t s0 = load32(s), s1 = load32(s + from);
                     const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
                     if (Ninety) {

@@ -7,11 +7,13 @@
 // exact result. A green term within 5e-5 of a whole number is a tie; blocks holding one go
 // through the double formula. The terms depend on (U, V) only, so running all 65536 pairs
 // through this path proves it.
+#include "capture/Yuy2ToBgr.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
 #include <immintrin.h>
 
 #include <cstddef>
-
-#include "capture/Yuy2ToBgr.h"
 
 namespace zel::capture {
 
@@ -97,3 +99,17 @@ __attribute__((target("avx2"))) void yuy2ToBgrAvx2(int width, int height, const 
 }
 
 }  // namespace zel::capture
+
+#else
+
+namespace zel::capture {
+
+// Other processors have no AVX2; the selection never picks this path there.
+bool yuy2Avx2Supported() { return false; }
+void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination) {
+    yuy2ToBgrTable(width, height, source, destination);
+}
+
+}  // namespace zel::capture
+
+#endif
