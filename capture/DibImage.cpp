@@ -152,8 +152,11 @@ bool DibImage::turn(int angle) {
     const size_t bytes = newStride * static_cast<size_t>(newHeight);
     auto to = std::make_unique_for_overwrite<uint8_t[]>(bytes);
     // Row padding, and the odd last row or column that the paired 16- and 4-bit rules do
-    // not carry over, stay zero. Whole 24-bit rows are written completely.
-    if (bitsPerPixel_ != 24 || newStride != 3 * static_cast<size_t>(newWidth)) std::memset(to.get(), 0, bytes);
+    // not carry over, stay zero; unpadded 24-bit rows and even-sized YUY2 images are
+    // written completely.
+    const bool unpadded = newStride * 8 == static_cast<size_t>(newWidth) * bitsPerPixel_;
+    const bool written = bitsPerPixel_ == 24 || (bitsPerPixel_ == 16 && width_ % 2 == 0 && height_ % 2 == 0);
+    if (!unpadded || !written) std::memset(to.get(), 0, bytes);
 
     switch (bitsPerPixel_) {
     case 24: turn24(angle, to.get()); break;
