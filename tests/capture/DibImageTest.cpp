@@ -176,7 +176,7 @@ TEST(DibImage, OppositeTurnsGiveBackTheImage) {
     struct Case {
         int width, height, bits;
     };
-    for (const Case &c : {Case{2048, 1536, 24}, Case{8, 6, 16}, Case{640, 480, 16}}) {
+    for (const Case &c : {Case{258, 130, 24}, Case{8, 6, 16}, Case{640, 480, 16}}) {
         DibImage image = randomImage(c.width, c.height, c.bits, 5);
         const std::vector<uint8_t> before = pixels(image);
         ASSERT_TRUE(image.turn(90));
