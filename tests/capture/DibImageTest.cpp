@@ -33,6 +33,17 @@ std::vector<uint8_t> pixels(const DibImage &image) {
     return {image.bits(), image.bits() + image.stride() * image.height()};
 }
 
+// The pixel bytes of every row without the row padding.
+std::vector<uint8_t> rowBytes(const DibImage &image) {
+    std::vector<uint8_t> out;
+    const size_t used = (static_cast<size_t>(image.width()) * image.bitsPerPixel() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t *row = image.bits() + y * image.stride();
+        out.insert(out.end(), row, row + used);
+    }
+    return out;
+}
+
 std::vector<uint8_t> fileImage(const DibImage &image) {
     std::vector<uint8_t> out(image.fileImageSize());
     EXPECT_TRUE(image.writeTo(out.data()));
@@ -178,15 +189,15 @@ TEST(DibImage, OppositeTurnsGiveBackTheImage) {
     };
     for (const Case &c : {Case{258, 130, 24}, Case{8, 6, 16}, Case{640, 480, 16}}) {
         DibImage image = randomImage(c.width, c.height, c.bits, 5);
-        const std::vector<uint8_t> before = pixels(image);
+        const std::vector<uint8_t> before = rowBytes(image);
         ASSERT_TRUE(image.turn(90));
         ASSERT_TRUE(image.turn(270));
-        EXPECT_EQ(pixels(image), before) << c.bits;
+        EXPECT_EQ(rowBytes(image), before) << c.bits;
         ASSERT_TRUE(image.turn(180));
         ASSERT_TRUE(image.turn(180));
-        EXPECT_EQ(pixels(image), before) << c.bits;
+        EXPECT_EQ(rowBytes(image), before) << c.bits;
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(image.turn(90));
-        EXPECT_EQ(pixels(image), before) << c.bits;
+        EXPECT_EQ(rowBytes(image), before) << c.bits;
     }
 }
 
