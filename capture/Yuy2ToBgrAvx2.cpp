@@ -1,12 +1,13 @@
 // The YUY2 conversion eight groups at a time with AVX2, byte for byte equal to the double
 // formula (see Yuy2ToBgrTable.cpp for why Y + floor(term + 0.5) is exact away from ties).
 //
-// The colour terms plus 0.5 are evaluated in single precision from U and V. Their error
-// stays below 4e-5, while a term that is not a whole number lies at least 1e-4 from the
-// next one (the coefficients are decimals of at most four places), so flooring gives the
-// exact result. A green term within 5e-5 of a whole number is a tie; blocks holding one go
-// through the double formula. The terms depend on (U, V) only, so running all 65536 pairs
-// through this path proves it.
+// The terms plus 0.5 are evaluated in single precision from U and V. Blue and red (plus a
+// bias of 256) err by less than 5e-5, while they lie at least 1e-3 and 1e-4 from a whole
+// number: flooring is exact. Green is its whole-number numerator (below 2^24, so exact)
+// times 1e-4 and errs by less than 2e-5; a green term that is not a whole number lies at
+// least 1e-4 from one. So a green fraction within 5e-5 of 0 or 1 is a tie and goes
+// through the double formula, and any other is floored exactly. The terms depend on
+// (U, V) only, so running all 65536 pairs through this path proves it.
 #include "capture/Yuy2ToBgr.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,11 +43,11 @@ __attribute__((target("avx2"))) inline void interleave(__m256i p, __m256i q, __m
     hi = _mm256_or_si256(_mm256_shuffle_epi8(p, pHi), _mm256_shuffle_epi8(q, qHi));
 }
 
-// The floor of each term, as two equal 16-bit halves per group (one per pixel).
-__attribute__((target("avx2"))) inline __m256i floorForBothPixels(__m256 term) {
+// A whole number per group as two equal 16-bit halves (one per pixel).
+__attribute__((target("avx2"))) inline __m256i forBothPixels(__m256i whole) {
     const __m256i duplicateLow16 = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
                                                     0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
-    return _mm256_shuffle_epi8(_mm256_cvttps_epi32(_mm256_floor_ps(term)), duplicateLow16);
+    return _mm256_shuffle_epi8(whole, duplicateLow16);
 }
 
 // Converts 8 groups; false (nothing written) when one of them is a green tie.
@@ -56,22 +57,28 @@ __attribute__((target("avx2"))) inline bool convertBlock(const uint8_t *s, uint8
     const __m256 u = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(group, 8), _mm256_set1_epi32(0xFF)));
     const __m256 v = _mm256_cvtepi32_ps(_mm256_srli_epi32(group, 24));
 
+    // Blue and red carry 256 more, which keeps them positive so that truncation floors;
+    // the luma they are added to carries 256 less.
     const __m256 blue = _mm256_add_ps(_mm256_mul_ps(u, _mm256_set1_ps(1.771f)),
-                                      _mm256_set1_ps(static_cast<float>(0.5 - 128 * 1.771)));
+                                      _mm256_set1_ps(static_cast<float>(256.5 - 128 * 1.771)));
     const __m256 red = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(1.4022f)),
-                                     _mm256_set1_ps(static_cast<float>(0.5 - 128 * 1.4022)));
-    const __m256 green = _mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(static_cast<float>(0.5 + 128 * 0.3456 + 128 * 0.7145)),
-                                                     _mm256_mul_ps(u, _mm256_set1_ps(0.3456f))),
-                                       _mm256_mul_ps(v, _mm256_set1_ps(0.7145f)));
+                                     _mm256_set1_ps(static_cast<float>(256.5 - 128 * 1.4022)));
+    // Green from its exact numerator 10000 * (term + 0.5) = 1361928 - 3456 U - 7145 V.
+    const __m256 green = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(1361928.0f), _mm256_mul_ps(u, _mm256_set1_ps(3456.0f))),
+                                                     _mm256_mul_ps(v, _mm256_set1_ps(7145.0f))),
+                                       _mm256_set1_ps(0.0001f));
+    const __m256 greenFloor = _mm256_floor_ps(green);
 
-    const __m256 distance = _mm256_andnot_ps(_mm256_set1_ps(-0.0f),
-                                             _mm256_sub_ps(green, _mm256_round_ps(green, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)));
-    if (_mm256_movemask_ps(_mm256_cmp_ps(distance, _mm256_set1_ps(5e-5f), _CMP_LT_OQ))) return false;
+    // Tie: the fraction of the green term lies within 5e-5 of 0 or 1.
+    const __m256 fromHalf = _mm256_andnot_ps(_mm256_set1_ps(-0.0f),
+                                             _mm256_sub_ps(_mm256_sub_ps(green, greenFloor), _mm256_set1_ps(0.5f)));
+    if (_mm256_movemask_ps(_mm256_cmp_ps(fromHalf, _mm256_set1_ps(0.5f - 5e-5f), _CMP_GT_OQ))) return false;
 
+    const __m256i lumaLess = _mm256_sub_epi16(luma, _mm256_set1_epi16(256));
     // Saturating packs limit to 0..255. Per 128-bit lane: p = B[0..7] G[0..7], q = R[0..7] twice.
-    const __m256i b = _mm256_add_epi16(luma, floorForBothPixels(blue));
-    const __m256i g = _mm256_add_epi16(luma, floorForBothPixels(green));
-    const __m256i r = _mm256_add_epi16(luma, floorForBothPixels(red));
+    const __m256i b = _mm256_add_epi16(lumaLess, forBothPixels(_mm256_cvttps_epi32(blue)));
+    const __m256i g = _mm256_add_epi16(luma, forBothPixels(_mm256_cvttps_epi32(greenFloor)));
+    const __m256i r = _mm256_add_epi16(lumaLess, forBothPixels(_mm256_cvttps_epi32(red)));
     __m256i lo, hi;
     interleave(_mm256_packus_epi16(b, g), _mm256_packus_epi16(r, r), lo, hi);
     _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm256_castsi256_si128(lo));
