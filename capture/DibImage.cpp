@@ -46,20 +46,21 @@ void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
         for (int bx = 0; bx < w; bx += kTurnBlock) {
             const int ex = std::min(bx + kTurnBlock, w);
             for (int x = bx; x < ex; ++x) {
-                uint8_t *d = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into;
+                // The pixels of this block column, in the order of their new places.
                 const uint8_t *column = src + static_cast<size_t>(x) * 3;
-                for (int k = 0; k < ey - by; ++k) {
-                    const int y = Ninety ? ey - 1 - k : by + k;
-                    const int at = Ninety ? h - 1 - y : y;
-                    const uint8_t *s = column + static_cast<size_t>(y) * from;
-                    uint8_t *p = d + static_cast<size_t>(at) * 3;
-                    if (at == h - 1 || x == w - 1) {
-                        p[0] = s[0];
-                        p[1] = s[1];
-                        p[2] = s[2];
-                    } else {
-                        store32(p, load32(s));
-                    }
+                uint8_t *p = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into +
+                             static_cast<size_t>(Ninety ? h - ey : by) * 3;
+                auto source = [&](int k) { return column + static_cast<size_t>(Ninety ? ey - 1 - k : by + k) * from; };
+                // The last new column is the last pixel of the last block in writing order.
+                const int count = ey - by;
+                const int wide = x == w - 1 ? 0 : count - ((Ninety ? by == 0 : ey == h) ? 1 : 0);
+                int k = 0;
+                for (; k < wide; ++k, p += 3) store32(p, load32(source(k)));
+                for (; k < count; ++k, p += 3) {
+                    const uint8_t *s = source(k);
+                    p[0] = s[0];
+                    p[1] = s[1];
+                    p[2] = s[2];
                 }
             }
         }
