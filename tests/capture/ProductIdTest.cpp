@@ -60,6 +60,16 @@ TEST_F(ProductIdTest, OnlySixteenPathsPerClassAreLookedAt) {
     EXPECT_STREQ(GetProductID_0X(), "");
 }
 
+TEST_F(ProductIdTest, APathTooLongForTheDetailRecordEndsItsClass) {
+    attach(classes::diskDrive(), "\\\\?\\usbstor#" + std::string(1100, 'd'));
+    attach(classes::diskDrive(), cameraPath("5&aaaa1111&0&1"));
+    attach(classes::usbDevice(), "\\\\?\\usb#" + std::string(1010, 'u'));  // fits: 1019 characters at most
+    attach(classes::usbDevice(), cameraPath("5&bbbb2222&0&2"));
+    EXPECT_STREQ(GetProductID_0X(), "bbbb2222 ");
+    DeviceManager::instance().detach(cameraPath("5&bbbb2222&0&2"));
+    EXPECT_STREQ(GetProductID_0X(), "");
+}
+
 TEST_F(ProductIdTest, MatchingRules) {
     struct Case {
         std::string path;
