@@ -1,8 +1,9 @@
 // The YUY2 conversion with integer tables, byte for byte equal to the double formula.
 // The same reasoning carries the AVX2 path.
 //
-// Each channel is Y plus a term of the colour pair; rounding by adding 0.5 and flooring
-// commutes with adding the integer Y, so each channel is Y + floor(term + 0.5), limited.
+// Each channel is Y plus a term of the colour pair. Truncating and flooring differ only
+// below 0, which the limit makes 0 either way; flooring commutes with adding the integer
+// Y, so each channel is Y + floor(term + 0.5), limited.
 // With the coefficients as exact decimals the terms are rationals over 1000 (blue) and
 // 10000 (green, red): away from a tie (term + 0.5 a whole number) they sit at least 1/10000
 // from the next whole number, far more than the double formula's rounding error, so the
