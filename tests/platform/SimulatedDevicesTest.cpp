@@ -95,3 +95,12 @@ TEST_F(SimulatedDevicesTest, TestsAttachFindAndDetach) {
     EXPECT_TRUE(dev::closeHandle(h));
     EXPECT_EQ(dev::openDevice(path), nullptr);
 }
+
+TEST_F(SimulatedDevicesTest, AnOpenAlsoAttachesTheTable) {
+    useTable("[c]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0020\\9\n");
+    DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Raw);
+    e.instance = "USB\\VID_FEA7&PID_0020\\9";
+    HANDLE h = dev::openDevice(sim::devicePathOf(e));
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(dev::closeHandle(h));
+}
