@@ -86,9 +86,17 @@ void ManualClock::setTick(uint32_t tick) {
 }
 
 void ManualClock::setLocalTime(const LocalTime &time) {
+    // Fields out of their range carry over, as with mktime (month 13 is January of the next
+    // year, hour 24 the next day), so any input gives a real date; dayOfWeek is computed.
+    constexpr long msPerDay = 86400000;
+    auto floorDiv = [](long a, long b) { return a / b - (a % b < 0); };
+    const long months = time.month - 1L;
+    const long year = time.year + floorDiv(months, 12);
+    const long ms = ((time.hour * 60L + time.minute) * 60L + time.second) * 1000L + time.millisecond;
+    const long days = daysFromCivil(static_cast<int>(year), static_cast<int>(months - floorDiv(months, 12) * 12 + 1), 1) +
+                      time.day - 1L + floorDiv(ms, msPerDay);
     std::lock_guard lock(mutex_);
-    time_ = time;
-    time_.dayOfWeek = fromDays(daysFromCivil(time.year, time.month, time.day), 0).dayOfWeek;
+    time_ = fromDays(days, ms - floorDiv(ms, msPerDay) * msPerDay);
 }
 
 void ManualClock::advance(uint32_t milliseconds) {

@@ -33,6 +33,7 @@ public:
     uint32_t tickCount() override;
     LocalTime localTime() override;
     void setTick(uint32_t tick);
+    // Sets the date and time; fields out of range carry over, dayOfWeek is computed.
     void setLocalTime(const LocalTime &time);
     // Moves both the tick count and the local time forward.
     void advance(uint32_t milliseconds);

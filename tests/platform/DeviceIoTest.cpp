@@ -92,7 +92,7 @@ TEST_F(DeviceIoTest, OpenDispatchesToTheDriverAndIsExclusive) {
     EXPECT_EQ(driver->opened, 0);
     HANDLE again = openDevice("\\\\?\\a");
     EXPECT_NE(again, nullptr);
-    EXPECT_TRUE(closeHandle(again));  // before the driver goes away with the test
+    EXPECT_TRUE(closeHandle(again));
 }
 
 TEST(GuidTest, ParsesAndPrintsRegistryForm) {

@@ -1,0 +1,20 @@
+#include "platform/ui/UiService.h"
+
+#include <atomic>
+
+#include "platform/ui/HeadlessUi.h"
+
+namespace zel::ui {
+
+namespace {
+std::atomic<UiService *> installed{nullptr};
+}
+
+UiService &uiService() {
+    UiService *service = installed.load();
+    return service ? *service : headlessUi();
+}
+
+void setUiService(UiService *service) { installed.store(service); }
+
+}  // namespace zel::ui
