@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <strings.h>
 
-#include "platform/devices/TableIni.h"
+#include "platform/ini/IniDocument.h"
 
 namespace zel::dev {
 
@@ -167,43 +168,40 @@ std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_vie
                                           std::ostream &errors) {
     std::vector<DeviceEntry> entries;
     std::vector<std::string> seen;
-    for (const TableIniSection &section : parseTableIni(text)) {
+    const ini::IniDocument table = ini::IniDocument::parse(text);
+    for (const std::string &section : table.sectionNames()) {
         const auto report = [&](std::string_view what) {
-            errors << origin << ": [" << section.name << "] " << what << "; device skipped\n";
+            errors << origin << ": [" << section << "] " << what << "; device skipped\n";
         };
         bool duplicate = false;
-        for (const std::string &name : seen) duplicate |= same(name, section.name);
+        for (const std::string &name : seen) duplicate |= same(name, section);
         if (duplicate) {
             report("appears a second time");
             continue;
         }
-        seen.push_back(section.name);
+        seen.push_back(section);
 
         // The first occurrence of a key counts, as with the private-profile functions.
-        const auto find = [&](std::string_view key) -> const std::string * {
-            for (const auto &[k, v] : section.keys)
-                if (same(k, key)) return &v;
-            return nullptr;
-        };
-        const std::string *model = find("model");
+        const std::optional<std::string> model = table.value(section, "model");
         if (!model) {
             report("model: missing (raw or uvc)");
             continue;
         }
         DeviceEntry e;
-        if (same(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section.name);
-        else if (same(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section.name);
+        if (same(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section);
+        else if (same(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section);
         else {
             report("model: bad value \"" + *model + "\" (expected raw or uvc)");
             continue;
         }
         bool ok = true;
-        std::vector<std::string_view> applied;
-        for (const auto &[key, value] : section.keys) {
+        std::vector<std::string> applied;
+        for (const std::string &key : table.keyNames(section)) {
             bool repeated = false;
-            for (std::string_view k : applied) repeated |= same(k, key);
+            for (const std::string &k : applied) repeated |= same(k, key);
             if (repeated || same(key, "model")) continue;
             applied.push_back(key);
+            const std::string value = table.value(section, key).value_or("");
             std::string expected;
             if (!applyKey(key, value, baseDir, e, expected)) {
                 report(key + ": bad value \"" + value + "\" (expected " + expected + ")");
