@@ -21,6 +21,7 @@ protected:
     void SetUp() override { dev::DeviceManager::instance().clear(); }
     void TearDown() override {
         unsetenv("ZEL_DEVICES");
+        unsetenv("ZEL_UDEV");
         dev::DeviceManager::instance().clear();
         if (!table.empty()) std::filesystem::remove(table);
     }
