@@ -90,7 +90,9 @@ TEST_F(DeviceIoTest, OpenDispatchesToTheDriverAndIsExclusive) {
     EXPECT_FALSE(readFile(h, frame, sizeof frame, &got));
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(driver->opened, 0);
-    EXPECT_NE(openDevice("\\\\?\\a"), nullptr);
+    HANDLE again = openDevice("\\\\?\\a");
+    EXPECT_NE(again, nullptr);
+    EXPECT_TRUE(closeHandle(again));
 }
 
 TEST(GuidTest, ParsesAndPrintsRegistryForm) {
