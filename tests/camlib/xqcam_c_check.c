@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include "XQCamAPI.h"
+#include "zel/window.h"
 
 static int failures = 0;
 
@@ -135,7 +136,9 @@ static void checkGrabsAndStream(void) {
     CHECK(XQ_GetCapInfo(cam, &back) == XQ_OK && back.width == kWidth && back.exposure == 10);
 
     /* Frame rate: 0 right after the start, measured after more than a second of frames. */
-    HWND window = (HWND)(uintptr_t)0x1000;
+    HWND window = zel_create_window(640, 480);
+    CHECK(window != NULL);
+    CHECK(XQ_StartView(cam, "", 0, 0, 0, 320, 240, NULL, 0) == XQ_ERR_HANDLE);
     float fps = -1.0f;
     CHECK(XQ_StartView(cam, "", 0, 0, 0, 320, 240, window, 0) == XQ_OK);
     CHECK(XQ_GetFrameRate(cam, &fps) == XQ_OK && fps == 0.0f);
@@ -153,6 +156,7 @@ static void checkGrabsAndStream(void) {
     CHECK(XQ_SetCapInfo(cam, &smaller) == XQ_OK);
     CHECK(XQ_GetRawFrame(cam, &smaller) == XQ_OK);
     CHECK(XQ_StopView(cam) == XQ_OK);
+    zel_destroy_window(window);
 
     /* Input port: bit 0 is the button, 1 while it is up. Serial number with the write key. */
     BYTE port = 0;
