@@ -22,6 +22,8 @@ Plane<T> allocatePlane(size_t count) {
     return Plane<T>(static_cast<T *>(std::calloc(count, sizeof(T))));
 }
 
+thread_local bool tStreamingThread = false;
+
 void copyText(char *dst, size_t capacity, const char *src) {
     const size_t n = src ? std::min(std::strlen(src), capacity - 1) : 0;
     if (n) std::memcpy(dst, src, n);
@@ -215,7 +217,10 @@ void CameraDevice::release() {
     streamRotated.reset();
 }
 
+bool CameraDevice::onStreamingThread() { return tStreamingThread; }
+
 void CameraDevice::streamLoop() {
+    tStreamingThread = true;
     uint32_t t0 = tickCount();
     int frames = 0;
     std::mutex &frameLock = DeviceRegistry::instance().frameLock();

@@ -69,6 +69,9 @@ public:
     virtual void startStreaming(HANDLE handle);
     // Asks the streaming thread to end, joins it, and sends the stop request.
     void stopStreaming();
+    // True on the streaming thread of any camera (inside callbacks): stopping or starting a
+    // stream there would wait for the thread itself or for the frame lock it holds.
+    static bool onStreamingThread();
     // Stops streaming, closes the device and frees the picture buffers (XQ_Uninitialize).
     void release();
     // Still grabs on the caller's thread: 0, 1, 6, 13, or 87 for a frame larger than the

@@ -19,6 +19,12 @@ namespace {
 
 CameraDevice *lookup(HANDLE handle) { return DeviceRegistry::instance().find(handle); }
 
+// Calls that start or stop a stream are refused from callbacks, which run on a streaming
+// thread under the frame lock: the stop would wait for that thread or for that lock.
+CameraDevice *lookupForStreamChange(HANDLE handle) {
+    return CameraDevice::onStreamingThread() ? nullptr : lookup(handle);
+}
+
 // Converting grabs of the still calls fold every grab failure into 1.
 int grabConverted(CameraDevice *d, HANDLE h, CapInfo *info) {
     return d->grabFrame(h, info, true) == XQ_OK ? XQ_OK : XQ_ERR_HANDLE;
@@ -49,10 +55,17 @@ extern "C" {
 // ---------------------------------------------------------------- session and registry
 
 XQ_API int XQ_Initialize(const char *, int *deviceIndex, CapInfo *capInfo, HANDLE *outHandle) {
+    if (CameraDevice::onStreamingThread()) {
+        if (outHandle) *outHandle = nullptr;
+        return XQ_ERR_HANDLE;
+    }
     return DeviceRegistry::instance().initialize(deviceIndex, capInfo, outHandle);
 }
 
-XQ_API int XQ_Uninitialize(HANDLE device) { return DeviceRegistry::instance().uninitialize(device); }
+XQ_API int XQ_Uninitialize(HANDLE device) {
+    if (CameraDevice::onStreamingThread()) return XQ_ERR_HANDLE;
+    return DeviceRegistry::instance().uninitialize(device);
+}
 
 XQ_API HANDLE XQ_GetDeviceHandle(const char *appName, int *deviceIndex, CapInfo *capInfo) {
     HANDLE handle = nullptr;
@@ -89,13 +102,13 @@ XQ_API int XQ_GetFriendlyName(HANDLE device, char *name) {
 // ---------------------------------------------------------------- preview and stream
 
 XQ_API int XQ_StartView(HANDLE device, const char *, DWORD, int x, int y, int width, int height, HWND window, int) {
-    CameraDevice *d = lookup(device);
+    CameraDevice *d = lookupForStreamChange(device);
     if (!d) return XQ_ERR_HANDLE;
     return d->startView(x, y, width, height, window);
 }
 
 XQ_API int XQ_StopView(HANDLE device) {
-    CameraDevice *d = lookup(device);
+    CameraDevice *d = lookupForStreamChange(device);
     if (!d) return XQ_ERR_HANDLE;
     d->stopView();
     return XQ_OK;
@@ -141,7 +154,7 @@ XQ_API int XQ_GetFrameRate(HANDLE device, float *fps) {
 // ---------------------------------------------------------------- capture parameters
 
 XQ_API int XQ_SetCapInfo(HANDLE device, const CapInfo *capInfo) {
-    CameraDevice *d = lookup(device);
+    CameraDevice *d = lookupForStreamChange(device);
     if (!d) return XQ_ERR_HANDLE;
     return capInfo ? d->applyCapInfo(*capInfo) : XQ_ERR_NO_BUFFER;
 }
@@ -154,14 +167,14 @@ XQ_API int XQ_GetCapInfo(HANDLE device, CapInfo *capInfo) {
 }
 
 XQ_API int XQ_SetParamColor(HANDLE device, int colorMode) {
-    CameraDevice *d = lookup(device);
+    CameraDevice *d = lookupForStreamChange(device);
     if (!d) return XQ_ERR_HANDLE;
     d->setColorMode(colorMode);
     return XQ_OK;
 }
 
 XQ_API int XQ_SetParamFlip(HANDLE device, int flipMode) {
-    CameraDevice *d = lookup(device);
+    CameraDevice *d = lookupForStreamChange(device);
     if (!d) return XQ_ERR_HANDLE;
     d->setFlipMode(flipMode);
     return XQ_OK;

@@ -3,8 +3,9 @@
  * A caller opens a camera with XQ_Initialize and names it by the returned device handle in
  * every other call. Every function that takes a device handle returns XQ_ERR_HANDLE when no
  * open camera has that handle. Callbacks run on the library's streaming thread (frame, AE,
- * AWB, trigger) and must neither block nor call back into the library's stop or
- * uninitialise functions. */
+ * AWB, trigger) and must not block; from there the calls that start or stop a stream
+ * (XQ_Initialize, XQ_Uninitialize, XQ_StartView, XQ_StopView, XQ_SetParamColor,
+ * XQ_SetParamFlip, XQ_SetCapInfo) return XQ_ERR_HANDLE and change nothing. */
 #ifndef XQCAMAPI_H
 #define XQCAMAPI_H
 

@@ -72,3 +72,36 @@ TEST_F(StreamingThreadsTest, StoppingAStalledStreamReturns) {
     XQ_GetFrameRate(h, &fps);
     EXPECT_EQ(fps, 0.0f);
 }
+
+namespace {
+struct Reentry {
+    HANDLE camera = nullptr;
+    std::atomic<int> frames{0};
+    std::atomic<int> refused{0};
+};
+void callBackIn(BYTE *, uintptr_t, void *context) {
+    auto *r = static_cast<Reentry *>(context);
+    CapInfo info{};
+    info.width = 320;
+    info.height = 240;
+    const int codes[] = {XQ_StopView(r->camera), XQ_SetParamColor(r->camera, 3), XQ_SetCapInfo(r->camera, &info),
+                         XQ_StartView(r->camera, "", 0, 0, 0, 1, 1, reinterpret_cast<HWND>(uintptr_t(1)), 0),
+                         XQ_Uninitialize(r->camera)};
+    for (int code : codes) r->refused += code == XQ_ERR_HANDLE;
+    ++r->frames;
+}
+}  // namespace
+
+TEST_F(StreamingThreadsTest, CallbacksCannotStopOrChangeTheStreamTheyRunOn) {
+    attachFake("USB\\VID_FEA7&PID_0030\\0", 1);
+    Reentry r;
+    ASSERT_EQ(open(1, &r.camera), XQ_OK);
+    XQ_SetFrameCallBack(r.camera, callBackIn, &r);
+    ASSERT_EQ(XQ_StartView(r.camera, "", 0, 0, 0, 320, 240, fakeWindow(), 0), XQ_OK);
+    ASSERT_TRUE(eventually([&] { return r.frames >= 3; }));
+    EXPECT_EQ(XQ_StopView(r.camera), XQ_OK);
+    EXPECT_EQ(r.refused, 5 * r.frames);
+    CameraDevice *d = DeviceRegistry::instance().find(r.camera);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->colorMode, 0);
+}
