@@ -451,10 +451,11 @@ void CameraDevice::autoExposureStep(int, int, const uint8_t *) {}
 void CameraDevice::autoWhiteBalanceStep(int, int, uint8_t *) {}
 void CameraDevice::pollButton() {}
 void CameraDevice::pollButtonPage() {}
+// Steps the calibration, preview and recording work fills in; empty until then.
 void CameraDevice::badPixelStep(uint8_t *, int, int) {}
 void CameraDevice::shadingStep(uint8_t *, int, int) {}
 void CameraDevice::drawPreview(int, int) {}
-void CameraDevice::recordFrame(int, int) { std::lock_guard lock(aviLock); }
+void CameraDevice::recordFrame(int, int) {}
 
 // ---------------------------------------------------------------- settings
 

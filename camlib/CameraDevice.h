@@ -113,7 +113,7 @@ public:
     void shadingStep(uint8_t *picture, int width, int height);
     // Drawing of the preview picture and its rectangle into the window.
     void drawPreview(int width, int height);
-    // Hands the frame to the recording object.
+    // Hands the frame to the recording object, holding aviLock.
     void recordFrame(int width, int height);
 
     // Sends the record with the monochrome and exposure-step substitutions; capLock held.
