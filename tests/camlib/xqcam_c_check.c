@@ -140,8 +140,13 @@ static void checkGrabsAndStream(void) {
     CHECK(window != NULL);
     CHECK(XQ_StartView(cam, "", 0, 0, 0, 320, 240, NULL, 0) == XQ_ERR_HANDLE);
     float fps = -1.0f;
+    const double viewStart = nowMs();
     CHECK(XQ_StartView(cam, "", 0, 0, 0, 320, 240, window, 0) == XQ_OK);
     CHECK(XQ_GetFrameRate(cam, &fps) == XQ_OK && fps == 0.0f);
+    /* Frames flow, but no rate before a whole second of them has passed. */
+    sleepMs(300);
+    XQ_GetFrameRate(cam, &fps);
+    if (nowMs() - viewStart < 900.0) CHECK(fps == 0.0f);
     CHECK(XQ_StartView(cam, "", 0, 0, 0, 320, 240, window, 0) == XQ_OK);
     for (int waited = 0; waited < 5000 && fps <= 0.0f; waited += 100) {
         sleepMs(100);
