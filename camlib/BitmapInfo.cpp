@@ -1,6 +1,6 @@
 #include "camlib/BitmapInfo.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 uint32_t BitmapInfo::imageSize(int32_t width, int32_t height, int bitsPerPixel) {
     const uint32_t row = (uint32_t(width) * uint32_t(bitsPerPixel) / 8 + 3) & ~3u;
@@ -24,4 +24,4 @@ void BitmapInfo::setGreyPalette() {
         for (int k = 0; k < 4; ++k) palette[i][k] = uint8_t(i);
 }
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

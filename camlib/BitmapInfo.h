@@ -3,7 +3,7 @@
 // device-independent bitmap followed by a 256-entry grey palette.
 #include <cstdint>
 
-namespace zel::cam {
+namespace zel::camlib {
 
 struct BitmapInfo {
     uint32_t size = 40;
@@ -27,4 +27,4 @@ struct BitmapInfo {
 };
 static_assert(sizeof(BitmapInfo) == 40 + 1024);
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

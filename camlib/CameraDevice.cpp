@@ -12,7 +12,7 @@
 #include "platform/devices/RawCameraRequests.h"
 #include "platform/sys/Clock.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 namespace rawcam = dev::rawcam;
 
@@ -536,4 +536,4 @@ void CameraDevice::setPageTrigger(int enable, int jpeg, const char *prefix, Trig
     pageTriggerOn = enable;
 }
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

@@ -21,7 +21,7 @@
 #include "camlib/BitmapInfo.h"
 #include "platform/sys/AutoResetEvent.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 // Memory obtained with calloc: zero pages cost nothing until they are written.
 struct FreeDeleter {
@@ -240,4 +240,4 @@ private:
     bool fitsLargestFrame(const CapInfo &info) const;
 };
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

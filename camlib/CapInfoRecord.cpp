@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zel::cam {
+namespace zel::camlib {
 
 dev::CapInfoWire toWire(const CapInfo &info) {
     dev::CapInfoWire w;
@@ -35,4 +35,4 @@ void fromWire(const dev::CapInfoWire &w, CapInfo &info) {
     info.deviceStatus = int32_t(w.deviceStatus);
 }
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

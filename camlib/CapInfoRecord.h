@@ -3,11 +3,11 @@
 #include "XQCamAPI.h"
 #include "platform/devices/CapInfoWire.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 // The buffer pointer travels as its low 32 bits; the driver passes it through unused.
 dev::CapInfoWire toWire(const CapInfo &info);
 // Every field but frameBuffer, which stays as it is in info.
 void fromWire(const dev::CapInfoWire &wire, CapInfo &info);
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

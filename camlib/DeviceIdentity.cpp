@@ -5,7 +5,7 @@
 
 #include "platform/devices/DeviceIo.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 namespace {
 struct TypeRule {
@@ -55,4 +55,4 @@ FrameLimits frameLimits(int deviceType) {
     }
 }
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

@@ -3,7 +3,7 @@
 // instance identifier contains.
 #include <string_view>
 
-namespace zel::cam {
+namespace zel::camlib {
 
 struct DeviceIdentity {
     int deviceType = 0;  // 0 unknown model (also the monochrome models), 1..6
@@ -23,4 +23,4 @@ struct FrameLimits {
 };
 FrameLimits frameLimits(int deviceType);
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

@@ -7,7 +7,7 @@
 #include "camlib/GrbgCameraDevice.h"
 #include "platform/devices/DeviceIo.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 // The device manager is made first so that it outlives the registry at process exit.
 DeviceRegistry::DeviceRegistry() { dev::DeviceManager::instance(); }
@@ -70,4 +70,4 @@ int DeviceRegistry::uninitialize(HANDLE handle) {
     return XQ_OK;
 }
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

@@ -12,7 +12,7 @@
 #include "XQCamAPI.h"
 #include "camlib/CameraDevice.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 class DeviceRegistry {
 public:
@@ -44,4 +44,4 @@ private:
     int totalDevices_ = 0;
 };
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

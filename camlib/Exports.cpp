@@ -11,9 +11,9 @@
 #error "XQ_SERIAL_WRITE_KEY is a build setting of the library"
 #endif
 
-using zel::cam::CameraDevice;
-using zel::cam::DeviceRegistry;
-using zel::cam::StillModes;
+using zel::camlib::CameraDevice;
+using zel::camlib::DeviceRegistry;
+using zel::camlib::StillModes;
 
 namespace {
 
@@ -46,7 +46,7 @@ void copyStill(CameraDevice *d, BYTE *dst, bool reverseRows) {
         std::memcpy(dst + size_t(y) * row, src + size_t(d->stillHeight - 1 - y) * row, row);
 }
 
-bool emptyRect(const zel::cam::Rect &r) { return r.x1 == r.x2 || r.y1 == r.y2; }
+bool emptyRect(const zel::camlib::Rect &r) { return r.x1 == r.x2 || r.y1 == r.y2; }
 
 }  // namespace
 

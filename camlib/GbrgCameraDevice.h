@@ -2,7 +2,7 @@
 // Device object of the type-4 sensor, whose mosaic cells read green, blue / red, green.
 #include "camlib/CameraDevice.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 class GbrgCameraDevice : public CameraDevice {
 public:
@@ -13,4 +13,4 @@ protected:
     int redRow() const override { return 1; }
 };
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

@@ -2,7 +2,7 @@
 // Device object of the type-6 sensor, whose mosaic cells read green, red / blue, green.
 #include "camlib/CameraDevice.h"
 
-namespace zel::cam {
+namespace zel::camlib {
 
 class GrbgCameraDevice : public CameraDevice {
 public:
@@ -13,4 +13,4 @@ protected:
     int redRow() const override { return 0; }
 };
 
-}  // namespace zel::cam
+}  // namespace zel::camlib

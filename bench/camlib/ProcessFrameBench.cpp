@@ -34,7 +34,7 @@ void operator delete[](void *p, std::size_t) noexcept { release(p); }
 void operator delete(void *p, const std::nothrow_t &) noexcept { release(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { release(p); }
 
-using namespace zel::cam;
+using namespace zel::camlib;
 
 namespace {
 void processFrame(benchmark::State &state, int type, int colorMode) {

@@ -12,7 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "tests/camlib/FakeRawCamera.h"
 
-namespace zel::cam::test {
+namespace zel::camlib::test {
 
 class CamlibTest : public ::testing::Test {
 protected:
@@ -60,4 +60,4 @@ protected:
     std::vector<HANDLE> opened_;
 };
 
-}  // namespace zel::cam::test
+}  // namespace zel::camlib::test

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace zel;
-using namespace zel::cam;
+using namespace zel::camlib;
 
 TEST(CapInfoRecordTest, FieldsReachTheirLittleEndianOffsetsAndComeBack) {
     uint8_t buffer[4];

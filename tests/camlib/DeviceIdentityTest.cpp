@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zel::cam;
+using namespace zel::camlib;
 
 namespace {
 struct IdentityCase {

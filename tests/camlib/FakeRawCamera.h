@@ -13,7 +13,7 @@
 #include "platform/devices/RawCameraRequests.h"
 #include "platform/devices/DeviceIo.h"
 
-namespace zel::cam::test {
+namespace zel::camlib::test {
 
 namespace rawcam = dev::rawcam;
 
@@ -137,4 +137,4 @@ inline std::shared_ptr<FakeRawCamera> attachFake(const std::string &instanceId, 
     return camera;
 }
 
-}  // namespace zel::cam::test
+}  // namespace zel::camlib::test

@@ -6,8 +6,8 @@
 #include "tests/camlib/CamlibFixture.h"
 
 using namespace zel;
-using namespace zel::cam;
-using namespace zel::cam::test;
+using namespace zel::camlib;
+using namespace zel::camlib::test;
 
 namespace {
 

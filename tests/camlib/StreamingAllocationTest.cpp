@@ -32,8 +32,8 @@ void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 using namespace zel;
-using namespace zel::cam;
-using namespace zel::cam::test;
+using namespace zel::camlib;
+using namespace zel::camlib::test;
 
 namespace {
 using StreamingAllocationTest = CamlibTest;
