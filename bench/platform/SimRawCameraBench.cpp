@@ -45,6 +45,16 @@ void renderFrame(benchmark::State &state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }
 
+// What a new window costs once: the sensor plane of the largest frame.
+void buildPlane(benchmark::State &state) {
+    static Setup setup;
+    for (auto _ : state) {
+        sim::SensorPlane plane(setup.type, setup.scene, sim::SensorGeometry::of(setup.type, 2048, 1536, 0, 0, false),
+                               {});
+        benchmark::DoNotOptimize(plane.row(0));
+    }
+}
+
 // A read of a whole frame from an open, streamed camera without pacing (slow:0 is not a
 // table value, so the interval is set through the test interface to the shortest step).
 void readThroughDeviceLayer(benchmark::State &state) {
@@ -72,5 +82,6 @@ BENCHMARK(renderFrame<sim::FrameSynth::renderFast>)->Name("SimRawFrame2048x1536/
 BENCHMARK(renderFrame<sim::FrameSynth::renderScalar>)
     ->Name("SimRawFrame2048x1536/scalar")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(buildPlane)->Name("SimRawPlane2048x1536")->Unit(benchmark::kMillisecond);
 BENCHMARK(readThroughDeviceLayer)->Name("SimRawRead2048x1536/device")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
-#include <strings.h>
 
-#include "platform/devices/TableIni.h"
+#include "platform/files/NameMatch.h"
+#include "platform/ini/IniDocument.h"
 
 namespace zel::dev {
 
@@ -18,15 +19,11 @@ constexpr int maxDefects = 1000;
 constexpr double maxNoise = 64.0;
 constexpr int maxSlowMs = 60000;
 
-bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool hasImageExtension(std::string_view path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return false;
     const std::string_view ext = path.substr(dot);
-    return same(ext, ".jpg") || same(ext, ".jpeg") || same(ext, ".bmp");
+    return files::equalNoCase(ext, ".jpg") || files::equalNoCase(ext, ".jpeg") || files::equalNoCase(ext, ".bmp");
 }
 
 // A whole non-negative decimal number no larger than max.
@@ -49,12 +46,12 @@ bool parseNumber(std::string_view s, double max, double &out) {
 }
 
 bool parseFault(std::string_view v, DeviceEntry &e) {
-    if (same(v, "none")) e.fault = DeviceEntry::FaultKind::None, e.faultValue = 0;
-    else if (same(v, "stall")) e.fault = DeviceEntry::FaultKind::Stall, e.faultValue = 0;
-    else if (v.size() > 12 && same(v.substr(0, 12), "stall-after:")) {
+    if (files::equalNoCase(v, "none")) e.fault = DeviceEntry::FaultKind::None, e.faultValue = 0;
+    else if (files::equalNoCase(v, "stall")) e.fault = DeviceEntry::FaultKind::Stall, e.faultValue = 0;
+    else if (v.size() > 12 && files::equalNoCase(v.substr(0, 12), "stall-after:")) {
         if (!parseCount(v.substr(12), 1 << 30, e.faultValue)) return false;
         e.fault = DeviceEntry::FaultKind::StallAfter;
-    } else if (v.size() > 5 && same(v.substr(0, 5), "slow:")) {
+    } else if (v.size() > 5 && files::equalNoCase(v.substr(0, 5), "slow:")) {
         if (!parseCount(v.substr(5), maxSlowMs, e.faultValue) || e.faultValue < 1) return false;
         e.fault = DeviceEntry::FaultKind::Slow;
     } else return false;
@@ -63,8 +60,8 @@ bool parseFault(std::string_view v, DeviceEntry &e) {
 
 bool parseButton(std::string_view v, DeviceEntry &e) {
     e.buttonPresses.clear();
-    if (same(v, "none")) return true;
-    if (v.size() <= 9 || !same(v.substr(0, 9), "press-at:")) return false;
+    if (files::equalNoCase(v, "none")) return true;
+    if (v.size() <= 9 || !files::equalNoCase(v.substr(0, 9), "press-at:")) return false;
     v.remove_prefix(9);
     while (true) {
         const size_t comma = v.find(',');
@@ -91,18 +88,18 @@ bool validInstance(std::string_view v) {
 // Applies one key; false for a bad value. `expected` then says what would have been right.
 bool applyKey(std::string_view key, std::string_view value, std::string_view baseDir, DeviceEntry &e,
               std::string &expected) {
-    if (same(key, "instance")) {
+    if (files::equalNoCase(key, "instance")) {
         expected = "a device instance identifier without blanks or '#'";
         if (!validInstance(value)) return false;
         e.instance = value;
-    } else if (same(key, "name")) {
+    } else if (files::equalNoCase(key, "name")) {
         expected = "a friendly name of at most 255 bytes";
         if (value.empty() || value.size() > 255) return false;
         e.name = value;
-    } else if (same(key, "scene")) {
+    } else if (files::equalNoCase(key, "scene")) {
         expected = "page, white, dark, bright, warm, or the path of a .jpg/.jpeg/.bmp file";
         for (const char *builtIn : {"page", "white", "dark", "bright", "warm"})
-            if (same(value, builtIn)) {
+            if (files::equalNoCase(value, builtIn)) {
                 e.scene = builtIn;
                 return true;
             }
@@ -114,27 +111,27 @@ bool applyKey(std::string_view key, std::string_view value, std::string_view bas
             return false;
         }
         e.scene = path;
-    } else if (same(key, "fault")) {
+    } else if (files::equalNoCase(key, "fault")) {
         expected = "none, stall, stall-after:N or slow:MS (1..60000)";
         return parseFault(value, e);
-    } else if (same(key, "button")) {
+    } else if (files::equalNoCase(key, "button")) {
         expected = "none or press-at:N[,N...] with frame numbers from 1";
         return parseButton(value, e);
-    } else if (same(key, "privacy")) {
+    } else if (files::equalNoCase(key, "privacy")) {
         expected = "off, on or locked";
-        if (same(value, "off")) e.privacy = DeviceEntry::Privacy::Off;
-        else if (same(value, "on")) e.privacy = DeviceEntry::Privacy::On;
-        else if (same(value, "locked")) e.privacy = DeviceEntry::Privacy::Locked;
+        if (files::equalNoCase(value, "off")) e.privacy = DeviceEntry::Privacy::Off;
+        else if (files::equalNoCase(value, "on")) e.privacy = DeviceEntry::Privacy::On;
+        else if (files::equalNoCase(value, "locked")) e.privacy = DeviceEntry::Privacy::Locked;
         else return false;
-    } else if (same(key, "light")) {
+    } else if (files::equalNoCase(key, "light")) {
         expected = "uneven or even";
-        if (same(value, "uneven")) e.evenLight = false;
-        else if (same(value, "even")) e.evenLight = true;
+        if (files::equalNoCase(value, "uneven")) e.evenLight = false;
+        else if (files::equalNoCase(value, "even")) e.evenLight = true;
         else return false;
-    } else if (same(key, "noise")) {
+    } else if (files::equalNoCase(key, "noise")) {
         expected = "a number from 0 to 64";
         return parseNumber(value, maxNoise, e.noise);
-    } else if (same(key, "defects")) {
+    } else if (files::equalNoCase(key, "defects")) {
         expected = "a whole number from 0 to 1000";
         return parseCount(value, maxDefects, e.defects);
     }
@@ -167,43 +164,40 @@ std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_vie
                                           std::ostream &errors) {
     std::vector<DeviceEntry> entries;
     std::vector<std::string> seen;
-    for (const TableIniSection &section : parseTableIni(text)) {
+    const ini::IniDocument table = ini::IniDocument::parse(text);
+    for (const std::string &section : table.sectionNames()) {
         const auto report = [&](std::string_view what) {
-            errors << origin << ": [" << section.name << "] " << what << "; device skipped\n";
+            errors << origin << ": [" << section << "] " << what << "; device skipped\n";
         };
         bool duplicate = false;
-        for (const std::string &name : seen) duplicate |= same(name, section.name);
+        for (const std::string &name : seen) duplicate |= files::equalNoCase(name, section);
         if (duplicate) {
             report("appears a second time");
             continue;
         }
-        seen.push_back(section.name);
+        seen.push_back(section);
 
         // The first occurrence of a key counts, as with the private-profile functions.
-        const auto find = [&](std::string_view key) -> const std::string * {
-            for (const auto &[k, v] : section.keys)
-                if (same(k, key)) return &v;
-            return nullptr;
-        };
-        const std::string *model = find("model");
+        const std::optional<std::string> model = table.value(section, "model");
         if (!model) {
             report("model: missing (raw or uvc)");
             continue;
         }
         DeviceEntry e;
-        if (same(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section.name);
-        else if (same(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section.name);
+        if (files::equalNoCase(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section);
+        else if (files::equalNoCase(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section);
         else {
             report("model: bad value \"" + *model + "\" (expected raw or uvc)");
             continue;
         }
         bool ok = true;
-        std::vector<std::string_view> applied;
-        for (const auto &[key, value] : section.keys) {
+        std::vector<std::string> applied;
+        for (const std::string &key : table.keyNames(section)) {
             bool repeated = false;
-            for (std::string_view k : applied) repeated |= same(k, key);
-            if (repeated || same(key, "model")) continue;
+            for (const std::string &k : applied) repeated |= files::equalNoCase(k, key);
+            if (repeated || files::equalNoCase(key, "model")) continue;
             applied.push_back(key);
+            const std::string value = table.value(section, key).value_or("");
             std::string expected;
             if (!applyKey(key, value, baseDir, e, expected)) {
                 report(key + ": bad value \"" + value + "\" (expected " + expected + ")");
@@ -213,7 +207,7 @@ std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_vie
         }
         if (!ok) continue;
         bool sameInstance = false;
-        for (const DeviceEntry &other : entries) sameInstance |= same(other.instance, e.instance);
+        for (const DeviceEntry &other : entries) sameInstance |= files::equalNoCase(other.instance, e.instance);
         if (sameInstance) {
             report("instance: \"" + e.instance + "\" is already attached by an earlier section");
             continue;

@@ -40,7 +40,7 @@ SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
     const std::string &s = entry.scene;
     if (s == "white") setup.scene = std::make_shared<WhiteScene>();
     else if (!entry.sceneIsFile()) setup.scene = std::make_shared<PageScene>();
-    if (s == "dark") setup.lighting.level = 0.04f;  // a dim room, or the lens covered
+    if (s == "dark") setup.lighting.level = 0.02f;  // a dim room, or the lens covered
     if (s == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page
     if (s == "warm") setup.lighting.colour = {1.30f, 0.95f, 0.55f};  // an incandescent lamp
     if (entry.sceneIsFile()) {

@@ -179,6 +179,7 @@ bool SimRawCamera::read(void *buffer, uint32_t size, uint32_t *got) {
     std::lock_guard lock(mutex_);
     *got = 0;
     if (!buffer) return false;
+    if (size == 0) return true;  // nothing to put a frame into: the frame stays for the next read
     if (!streaming_ || fault_ == dev::DeviceEntry::FaultKind::Stall) return true;
     if (fault_ == dev::DeviceEntry::FaultKind::StallAfter && delivered_ - stallBase_ >= uint32_t(faultValue_))
         return true;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/devices/TableIni.h"
 
 using namespace zel::dev;
 
@@ -22,17 +21,8 @@ std::vector<DeviceEntry> parse(const std::string &text, std::string *errors = nu
 
 }  // namespace
 
-TEST(TableIniTest, ReadsSectionsAndKeysInOrderAndSkipsNoise) {
-    auto sections = parseTableIni("\xEF\xBB\xBF; comment\nstray=1\n[ one ]\r\n a = b c \n# note\nnoequals\n[two]\nk=\n");
-    ASSERT_EQ(sections.size(), 2u);
-    EXPECT_EQ(sections[0].name, "one");
-    ASSERT_EQ(sections[0].keys.size(), 1u);
-    EXPECT_EQ(sections[0].keys[0], (std::pair<std::string, std::string>{"a", "b c"}));
-    EXPECT_EQ(sections[1].keys[0].second, "");
-}
-
 TEST(DeviceTableTest, DefaultsOfEachModel) {
-    auto entries = parse("[a]\nmodel=raw\n[b]\nMODEL=UVC\n");
+    auto entries = parse("\xEF\xBB\xBF; comment\nstray=1\n[a]\r\nmodel = raw \r\nnoequals\n[ b ]\nMODEL=UVC\n");
     ASSERT_EQ(entries.size(), 2u);
     const DeviceEntry &raw = entries[0], &uvc = entries[1];
     EXPECT_EQ(raw.section, "a");

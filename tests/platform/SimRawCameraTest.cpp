@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -217,4 +218,34 @@ TEST_F(SimRawCameraTest, SerialNumberAndPortsSurviveReopening) {
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(request(rc::readSerial, nullptr, 0, serial, 16, &n));
     EXPECT_EQ(0, std::memcmp(serial, written, 16));
+}
+
+TEST_F(SimRawCameraTest, ReadsAndRequestsFromTwoThreads) {
+    open();
+    dev::CapInfoWire c = getRecord();
+    c.width = 128, c.height = 96;
+    ASSERT_TRUE(setRecord(c));
+    ASSERT_TRUE(request(rc::startStreaming));
+    std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
+    std::thread reader([&] {
+        std::vector<uint8_t> frame(256 * 192);
+        while (!done) {
+            uint32_t got = 0;
+            dev::readFile(handle, frame.data(), uint32_t(frame.size()), &got);
+            if (got) ++frames;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        c.width = i % 2 ? 256 : 128, c.height = i % 2 ? 192 : 96, c.exposure = 100u * i;
+        EXPECT_TRUE(setRecord(c));
+        inputPort();
+        if (i % 10 == 9) request(rc::stopStreaming), request(rc::startStreaming);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int i = 0; i < 2000 && frames == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done = true;
+    reader.join();
+    EXPECT_GT(frames, 0);
 }

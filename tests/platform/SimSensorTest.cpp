@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -35,12 +37,17 @@ struct Sensor {
     SensorGeometry full() const { return SensorGeometry::of(type, type.maxWidth, type.maxHeight, 0, 0, false); }
     std::vector<uint8_t> frame(const SensorGeometry &g, uint32_t exposure, uint8_t r = 32, uint8_t gr = 32,
                                uint8_t b = 32, uint32_t number = 1, uint32_t seed = 7) const {
-        const SensorPlane plane(type, setup, g, SensorPlane::stuckSites(type, entry.defects, seed));
+        if (!plane || !(plane->geometry() == g) || planeSeed != seed) {
+            plane = std::make_unique<SensorPlane>(type, setup, g, SensorPlane::stuckSites(type, entry.defects, seed));
+            planeSeed = seed;
+        }
         const NoiseTable noise(entry.noise, seed, type.maxWidth);
         std::vector<uint8_t> out(size_t(g.width) * size_t(g.height));
-        FrameSynth::render(plane, type, FrameScale::of(exposure, r, gr, b), noise, number, out.data());
+        FrameSynth::render(*plane, type, FrameScale::of(exposure, r, gr, b), noise, number, out.data());
         return out;
     }
+    mutable std::unique_ptr<SensorPlane> plane;  // of the last window rendered
+    mutable uint32_t planeSeed = 0;
 };
 
 // Mean of the sites of one mosaic position (row parity, column parity) in a frame.
@@ -211,6 +218,66 @@ TEST(SimSensorTest, ScenesDifferAsNamed) {
     EXPECT_GT(paper, f.size() / 3);
 }
 
+// Brightness of a mosaic as automatic exposure measures it: the luma of five 320 x 240
+// windows, red-first cells.
+int exposureLevel(const std::vector<uint8_t> &m, int width, int height) {
+    const int corners[5][2] = {{256, 192}, {1536, 192}, {256, 1152}, {1536, 1152}, {864, 648}};
+    int total = 0;
+    for (auto [x0, y0] : corners) {
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = y0; y < y0 + 240 && y + 1 < height; y += 2)
+            for (int x = x0; x < x0 + 320 && x + 1 < width; x += 2) {
+                r += m[y * width + x], b += m[(y + 1) * width + x + 1], ++n;
+                g += m[(y + 1) * width + x] + m[y * width + x + 1];
+            }
+        total += int((306 * (r / n) + 601 * ((g / n) / 2) + 117 * (b / n)) >> 10);
+    }
+    return total / 5;
+}
+
+TEST(SimSensorTest, AutomaticExposureHasWorkOnEachScene) {
+    // Exposure steps send 2 + 128 x step; the default is step 5, the normal band 120..155.
+    const Sensor page("USB\\VID_FEA7&PID_0030\\1", "page", false, 2.0, 12),
+        dark("USB\\VID_FEA7&PID_0030\\1", "dark", false, 2.0, 12),
+        bright("USB\\VID_FEA7&PID_0030\\1", "bright", false, 2.0, 12);
+    const auto levelAt = [&](const char *scene, int step) {
+        const Sensor &s = scene == std::string("page") ? page : scene == std::string("dark") ? dark : bright;
+        return exposureLevel(s.frame(s.full(), uint32_t(2 + 128 * step)), 2048, 1536);
+    };
+    EXPECT_LT(levelAt("page", 5), 100);
+    int settled = -1;
+    for (int step = 6; step < 30 && settled < 0; ++step)
+        if (levelAt("page", step) >= 120) settled = levelAt("page", step) <= 155 ? step : 99;
+    EXPECT_GE(settled, 8);
+    EXPECT_LE(settled, 20);
+    EXPECT_LT(levelAt("dark", 49), 70);  // too dark even at the end of the table
+    EXPECT_GT(levelAt("bright", 5), 200);
+    EXPECT_LT(levelAt("bright", 1), 155);
+}
+
+TEST(SimSensorTest, BadPixelDetectionFindsTheStuckSitesOnADarkFrame) {
+    // The calibration's rule: a site 20 or more away from the mean of its same-colour
+    // neighbours both across and down, at the calibration exposure of the device type.
+    for (auto [instance, exposure] :
+         {std::pair{"USB\\VID_FEA7&PID_0030\\1", 4000u}, {"USB\\VID_FEA7&PID_0020\\1", 255u}}) {
+        const Sensor s(instance, "dark", false, 2.0, 12);
+        const int w = s.type.maxWidth, h = s.type.maxHeight;
+        const auto m = s.frame(s.full(), exposure);
+        std::vector<std::pair<int, int>> found;
+        for (int y = 2; y <= h - 4; ++y)
+            for (int x = 2; x <= w - 4; ++x) {
+                const int v = m[y * w + x];
+                const int across = (m[y * w + x - 2] + m[y * w + x + 2]) / 2;
+                const int down = (m[(y - 2) * w + x] + m[(y + 2) * w + x]) / 2;
+                if (std::abs(v - across) >= 20 && std::abs(v - down) >= 20) found.emplace_back(x, y);
+            }
+        auto expected = SensorPlane::stuckSites(s.type, 12, 7);
+        std::sort(expected.begin(), expected.end(),
+                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        EXPECT_EQ(found, expected) << instance;
+    }
+}
+
 TEST(SimSensorTest, FastPathMatchesTheReference) {
     std::mt19937 random(42);
     for (int width : {2, 16, 70, 2048}) {
@@ -254,6 +321,39 @@ TEST(SceneImageTest, DecodesBmpAndRefusesBrokenFiles) {
     EXPECT_FALSE(SceneImage::decodeBmp(bmp, &why));
     EXPECT_FALSE(SceneImage::decodeJpeg({0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}, &why));
     EXPECT_NE(why.find("JPEG"), std::string::npos);
+}
+
+TEST(SceneImageTest, DecodesJpeg) {
+    // 16 x 8, left half red, right half blue, quality 90, no chroma subsampling.
+    const std::vector<uint8_t> jpeg = {
+    0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,
+    0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x03, 0x02, 0x02, 0x03, 0x03, 0x03, 0x03, 0x04,
+    0x03, 0x03, 0x04, 0x05, 0x08, 0x05, 0x05, 0x04, 0x04, 0x05, 0x0A, 0x07, 0x07, 0x06, 0x08, 0x0C, 0x0A, 0x0C,
+    0x0C, 0x0B, 0x0A, 0x0B, 0x0B, 0x0D, 0x0E, 0x12, 0x10, 0x0D, 0x0E, 0x11, 0x0E, 0x0B, 0x0B, 0x10, 0x16, 0x10,
+    0x11, 0x13, 0x14, 0x15, 0x15, 0x15, 0x0C, 0x0F, 0x17, 0x18, 0x16, 0x14, 0x18, 0x12, 0x14, 0x15, 0x14, 0xFF,
+    0xDB, 0x00, 0x43, 0x01, 0x03, 0x04, 0x04, 0x05, 0x04, 0x05, 0x09, 0x05, 0x05, 0x09, 0x14, 0x0D, 0x0B, 0x0D,
+    0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14,
+    0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14,
+    0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0x14, 0xFF, 0xC0, 0x00, 0x11,
+    0x08, 0x00, 0x08, 0x00, 0x10, 0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xC4, 0x00,
+    0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x07, 0x08, 0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xC4, 0x00, 0x15, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x07, 0xFF, 0xC4, 0x00, 0x14, 0x11, 0x01, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00,
+    0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x9D, 0x10, 0xC2, 0xA6, 0x02, 0x38, 0xC1,
+    0xD1, 0xFF, 0xD9
+    };
+    std::string why;
+    auto image = SceneImage::decodeJpeg(jpeg, &why);
+    ASSERT_TRUE(image) << why;
+    ASSERT_EQ(image->width, 16);
+    ASSERT_EQ(image->height, 8);
+    const uint8_t *left = &image->rgb[(3 * 16 + 2) * 3], *right = &image->rgb[(3 * 16 + 13) * 3];
+    EXPECT_GT(left[0], 240);
+    EXPECT_LT(left[2], 16);
+    EXPECT_GT(right[2], 240);
+    EXPECT_LT(right[0], 16);
 }
 
 TEST(SceneImageTest, AnUndecodableSceneFileIsReported) {

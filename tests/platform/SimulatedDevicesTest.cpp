@@ -21,6 +21,7 @@ protected:
     void SetUp() override { dev::DeviceManager::instance().clear(); }
     void TearDown() override {
         unsetenv("ZEL_DEVICES");
+        unsetenv("ZEL_UDEV");
         dev::DeviceManager::instance().clear();
         if (!table.empty()) std::filesystem::remove(table);
     }
@@ -94,4 +95,13 @@ TEST_F(SimulatedDevicesTest, TestsAttachFindAndDetach) {
     EXPECT_TRUE(dev::deviceIoControl(h, 0x22E014, nullptr, 0, &port, 1, &n));  // an open handle keeps working
     EXPECT_TRUE(dev::closeHandle(h));
     EXPECT_EQ(dev::openDevice(path), nullptr);
+}
+
+TEST_F(SimulatedDevicesTest, AnOpenAlsoAttachesTheTable) {
+    useTable("[c]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0020\\9\n");
+    DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Raw);
+    e.instance = "USB\\VID_FEA7&PID_0020\\9";
+    HANDLE h = dev::openDevice(sim::devicePathOf(e));
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(dev::closeHandle(h));
 }

@@ -17,7 +17,10 @@ const std::vector<Command> &commands() {
 namespace {
 void overview(std::ostream &out) {
     out << "Usage: zelcam <command> [options]\n\nCommands:\n";
-    for (const Command &c : commands()) out << "  " << c.name << std::string(10 - std::string(c.name).size(), ' ') << c.summary << "\n";
+    for (const Command &c : commands()) {
+        const std::string name = c.name;
+        out << "  " << name << std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') << c.summary << "\n";
+    }
     out << "\nRun 'zelcam <command> --help' for the options of a command.\n"
            "Simulated cameras come from the device table named by ZEL_DEVICES.\n";
 }

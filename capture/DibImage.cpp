@@ -1,0 +1,327 @@
+#include "capture/DibImage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace zel::capture {
+
+namespace {
+
+constexpr size_t kFileHeaderBytes = 14;
+constexpr size_t kInfoHeaderBytes = 40;
+// Square blocks copied together by the quarter turns, so that the rows one block reads
+// and writes stay in the cache while it is copied.
+constexpr int kTurnBlock = 32;
+
+void put16(uint8_t *p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t *p, uint32_t v) {
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+uint32_t load32(const uint8_t *p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void store32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// 24-bit quarter turn: 90 takes (x, y) to (h - 1 - y, x), 270 to (y, w - 1 - x); the new
+// rows are h pixels of `into` bytes. Each new row is written from left to right, a pixel as
+// 4 bytes whose last byte the next pixel overwrites (hence the order of the blocks); the
+// last column of the new rows and the last column of the old ones move 3 bytes at a time,
+// so that nothing outside the rows is touched.
+template <bool Ninety>
+void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
+    const int blocks = (h + kTurnBlock - 1) / kTurnBlock;
+    for (int n = 0; n < blocks; ++n) {
+        const int by = (Ninety ? blocks - 1 - n : n) * kTurnBlock;
+        const int ey = std::min(by + kTurnBlock, h);
+        for (int bx = 0; bx < w; bx += kTurnBlock) {
+            const int ex = std::min(bx + kTurnBlock, w);
+            for (int x = bx; x < ex; ++x) {
+                // The pixels of this block column, in the order of their new places.
+                const uint8_t *column = src + static_cast<size_t>(x) * 3;
+                uint8_t *p = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into +
+                             static_cast<size_t>(Ninety ? h - ey : by) * 3;
+                auto source = [&](int k) { return column + static_cast<size_t>(Ninety ? ey - 1 - k : by + k) * from; };
+                // The last new column is the last pixel of the last block in writing order.
+                const int count = ey - by;
+                const int wide = x == w - 1 ? 0 : count - ((Ninety ? by == 0 : ey == h) ? 1 : 0);
+                int k = 0;
+                for (; k < wide; ++k, p += 3) store32(p, load32(source(k)));
+                for (; k < count; ++k, p += 3) {
+                    const uint8_t *s = source(k);
+                    p[0] = s[0];
+                    p[1] = s[1];
+                    p[2] = s[2];
+                }
+            }
+        }
+    }
+}
+
+// 16-bit (YUY2) quarter turn in blocks of two rows by one group: A, U0, B, V0 from row 2i
+// and C, U1, D, V1 from row 2i + 1 become two groups of one new column pair, each keeping
+// the colour samples of one source row.
+//   90: new row 2g + 1, group h/2 - 1 - i = (D, U0, B, V0); new row 2g = (C, U1, A, V1).
+//   270: new row w - 1 - 2g, group i = (A, U0, C, V0); new row w - 2 - 2g = (B, U1, D, V1).
+template <bool Ninety>
+void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
+    static_assert(std::endian::native == std::endian::little, "groups are handled as little-endian words");
+    const int pairs = h / 2, groups = w / 2;
+    for (int ib = 0; ib < pairs; ib += kTurnBlock) {
+        const int ie = std::min(ib + kTurnBlock, pairs);
+        for (int gb = 0; gb < groups; gb += kTurnBlock) {
+            const int ge = std::min(gb + kTurnBlock, groups);
+            for (int g = gb; g < ge; ++g) {
+                uint8_t *first = to + static_cast<size_t>(Ninety ? 2 * g + 1 : w - 1 - 2 * g) * into;
+                uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
+                for (int i = ib; i < ie; ++i) {
+                    const uint8_t *s = src + static_cast<size_t>(2 * i) * from + static_cast<size_t>(g) * 4;
+                    const uint32_t s0 = load32(s), s1 = load32(s + from);
+                    const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
+                    if (Ninety) {
+                        store32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
+                        store32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
+                    } else {
+                        store32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
+                        store32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> bits)
+    : bits_(std::move(bits)), width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
+    // Palette depths get a black table, so that every image can be written out.
+    if (const int entries = paletteEntries(bitsPerPixel)) palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(entries) * 4);
+}
+
+size_t DibImage::stride(int width, int bitsPerPixel) {
+    return (static_cast<size_t>(bitsPerPixel) * static_cast<size_t>(width) + 31) / 32 * 4;
+}
+
+int DibImage::paletteEntries(int bitsPerPixel) { return bitsPerPixel == 8 ? 256 : bitsPerPixel == 4 ? 16 : 0; }
+
+void DibImage::clear() {
+    bits_.reset();
+    palette_.reset();
+    width_ = height_ = bitsPerPixel_ = 0;
+}
+
+bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &header) {
+    clear();
+    const int depth = header.bitCount;
+    if (depth != 4 && depth != 8 && depth != 16 && depth != 24) return false;
+    if (header.width <= 0 || header.height <= 0) return false;
+    size_t entries = static_cast<size_t>(paletteEntries(depth));
+    if (header.clrUsed != 0 && header.clrUsed < entries) entries = header.clrUsed;
+    const size_t pixelBytes = stride(header.width, depth) * static_cast<size_t>(header.height);
+    if (frame.size() < entries * 4 || frame.size() - entries * 4 < pixelBytes) return false;
+
+    if (depth <= 8) {
+        // The table always has the full number of entries, so that a BMP file image written
+        // later never reads past it; colours the frame does not list stay black.
+        palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(paletteEntries(depth)) * 4);
+        std::memcpy(palette_.get(), frame.data(), entries * 4);
+    }
+    bits_ = std::make_unique_for_overwrite<uint8_t[]>(pixelBytes);
+    std::memcpy(bits_.get(), frame.data() + entries * 4, pixelBytes);
+    width_ = header.width;
+    height_ = header.height;
+    bitsPerPixel_ = depth;
+    return true;
+}
+
+bool DibImage::turn(int angle) {
+    if (!bits_) return false;
+    if (bitsPerPixel_ <= 8 || (angle != 90 && angle != 180)) angle = 270;
+    const int newWidth = angle == 180 ? width_ : height_;
+    const int newHeight = angle == 180 ? height_ : width_;
+    const size_t newStride = stride(newWidth, bitsPerPixel_);
+    const size_t bytes = newStride * static_cast<size_t>(newHeight);
+    auto to = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    // Row padding, and the odd last row or column that the paired 16- and 4-bit rules do
+    // not carry over, stay zero; unpadded 24-bit rows and even-sized YUY2 images are
+    // written completely.
+    const bool unpadded = newStride * 8 == static_cast<size_t>(newWidth) * bitsPerPixel_;
+    const bool written = bitsPerPixel_ == 24 || (bitsPerPixel_ == 16 && width_ % 2 == 0 && height_ % 2 == 0);
+    if (!unpadded || !written) std::memset(to.get(), 0, bytes);
+
+    switch (bitsPerPixel_) {
+    case 24: turn24(angle, to.get()); break;
+    case 16: turn16(angle, to.get()); break;
+    case 8: turn8To270(to.get()); break;
+    default: turn4To270(to.get()); break;
+    }
+    bits_ = std::move(to);
+    width_ = newWidth;
+    height_ = newHeight;
+    return true;
+}
+
+void DibImage::turn24(int angle, uint8_t *to) const {
+    const int w = width_, h = height_;
+    const size_t from = stride(w, 24);
+    const uint8_t *src = bits_.get();
+    if (angle == 180) {
+        // (x, y) -> (w - 1 - x, h - 1 - y)
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = src + static_cast<size_t>(y) * from;
+            uint8_t *d = to + static_cast<size_t>(h - 1 - y) * from + static_cast<size_t>(w - 1) * 3;
+            for (int x = 0; x < w; ++x, s += 3, d -= 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+        return;
+    }
+    const size_t into = stride(h, 24);
+    if (angle == 90) turnQuarter24<true>(src, from, w, h, to, into);
+    else turnQuarter24<false>(src, from, w, h, to, into);
+}
+
+void DibImage::turn16(int angle, uint8_t *to) const {
+    const int w = width_, h = height_;
+    const size_t from = stride(w, 16);
+    const uint8_t *src = bits_.get();
+    if (angle == 180) {
+        // Each group moves to the mirrored place with its two luma samples swapped.
+        for (int y = 0; y < h; ++y) {
+            const uint8_t *s = src + static_cast<size_t>(y) * from;
+            uint8_t *d = to + static_cast<size_t>(h - 1 - y) * from;
+            for (int g = 0; g < w / 2; ++g, s += 4) {
+                uint8_t *p = d + static_cast<size_t>(w / 2 - 1 - g) * 4;
+                p[0] = s[2];
+                p[1] = s[1];
+                p[2] = s[0];
+                p[3] = s[3];
+            }
+        }
+        return;
+    }
+    const size_t into = stride(h, 16);
+    if (angle == 90) turnQuarter16<true>(src, from, w, h, to, into);
+    else turnQuarter16<false>(src, from, w, h, to, into);
+}
+
+void DibImage::turn8To270(uint8_t *to) const {
+    // (x, y) -> (y, w - 1 - x)
+    const int w = width_, h = height_;
+    const size_t from = stride(w, 8), into = stride(h, 8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *s = bits_.get() + static_cast<size_t>(y) * from;
+        for (int x = 0; x < w; ++x) to[static_cast<size_t>(w - 1 - x) * into + y] = s[x];
+    }
+}
+
+void DibImage::turn4To270(uint8_t *to) const {
+    // Two rows and two columns at a time: source byte b of rows 2i and 2i + 1 (columns 2b
+    // high nibble, 2b + 1 low nibble) gives byte i of the new rows w - 1 - 2b and w - 2 - 2b.
+    const int w = width_, h = height_;
+    const size_t from = stride(w, 4), into = stride(h, 4);
+    for (int i = 0; i < h / 2; ++i) {
+        const uint8_t *r0 = bits_.get() + static_cast<size_t>(2 * i) * from;
+        const uint8_t *r1 = r0 + from;
+        for (int b = 0; b < w / 2; ++b) {
+            const uint8_t s0 = r0[b], s1 = r1[b];
+            to[static_cast<size_t>(w - 1 - 2 * b) * into + i] = static_cast<uint8_t>((s0 & 0xF0) | (s1 >> 4));
+            to[static_cast<size_t>(w - 2 - 2 * b) * into + i] = static_cast<uint8_t>((s0 << 4) | (s1 & 0x0F));
+        }
+    }
+}
+
+DibImage DibImage::cutOut(int left, int top, int right, int bottom) const {
+    if (!bits_) return {};
+    if (top <= 0) top = 0;
+    else if (top > height_) return {};
+    if (left <= 0) left = 0;
+    else if (left > width_) return {};
+    if (right <= 0) return {};
+    if (right > width_) right = width_;
+    if (bottom <= 0) return {};
+    if (bottom > height_) bottom = height_;
+    if (right <= left || bottom <= top) return {};
+
+    const int newWidth = right - left, newHeight = bottom - top;
+    const size_t from = stride(), into = stride(newWidth, bitsPerPixel_);
+    const size_t offset = static_cast<size_t>(left) * bitsPerPixel_ / 8;
+    const size_t count = static_cast<size_t>(newWidth) * bitsPerPixel_ / 8;
+    auto bits = std::make_unique_for_overwrite<uint8_t[]>(into * newHeight);
+    // Rows are stored bottom row first: picture rows top .. bottom - 1 are buffer rows
+    // height - bottom .. height - top - 1.
+    for (int k = 0; k < newHeight; ++k) {
+        uint8_t *d = bits.get() + static_cast<size_t>(k) * into;
+        std::memcpy(d, bits_.get() + static_cast<size_t>(height_ - bottom + k) * from + offset, count);
+        std::memset(d + count, 0, into - count);
+    }
+    DibImage cut(newWidth, newHeight, bitsPerPixel_, std::move(bits));
+    if (palette_) {
+        const size_t paletteBytes = static_cast<size_t>(paletteEntries(bitsPerPixel_)) * 4;
+        cut.palette_ = std::make_unique_for_overwrite<uint8_t[]>(paletteBytes);
+        std::memcpy(cut.palette_.get(), palette_.get(), paletteBytes);
+    }
+    return cut;
+}
+
+size_t DibImage::fileImageSize() const {
+    if (!bits_) return 0;
+    return kFileHeaderBytes + kInfoHeaderBytes + static_cast<size_t>(paletteEntries(bitsPerPixel_)) * 4 +
+           stride() * static_cast<size_t>(height_);
+}
+
+namespace {
+
+// The two headers and the palette: everything of the file image before the pixels.
+std::vector<uint8_t> fileImageHead(const DibImage &image) {
+    const size_t paletteBytes = static_cast<size_t>(DibImage::paletteEntries(image.bitsPerPixel())) * 4;
+    std::vector<uint8_t> head(kFileHeaderBytes + kInfoHeaderBytes + paletteBytes, 0);
+    uint8_t *p = head.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    put32(p + 2, static_cast<uint32_t>(image.fileImageSize()));
+    put32(p + 10, static_cast<uint32_t>(head.size()));
+    put32(p + 14, static_cast<uint32_t>(kInfoHeaderBytes));
+    put32(p + 18, static_cast<uint32_t>(image.width()));
+    put32(p + 22, static_cast<uint32_t>(image.height()));
+    put16(p + 26, 1);
+    put16(p + 28, static_cast<uint32_t>(image.bitsPerPixel()));
+    if (paletteBytes) std::memcpy(p + kFileHeaderBytes + kInfoHeaderBytes, image.palette(), paletteBytes);
+    return head;
+}
+
+}  // namespace
+
+bool DibImage::writeTo(uint8_t *destination) const {
+    if (!bits_) return false;
+    const std::vector<uint8_t> head = fileImageHead(*this);
+    std::memcpy(destination, head.data(), head.size());
+    std::memcpy(destination + head.size(), bits_.get(), stride() * static_cast<size_t>(height_));
+    return true;
+}
+
+bool DibImage::writeFile(const std::string &path) const {
+    if (!bits_) return false;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const std::vector<uint8_t> head = fileImageHead(*this);
+    const size_t pixelBytes = stride() * static_cast<size_t>(height_);
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+              std::fwrite(bits_.get(), 1, pixelBytes, file) == pixelBytes;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+}  // namespace zel::capture

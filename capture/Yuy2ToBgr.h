@@ -1,0 +1,33 @@
+#pragma once
+// Conversion of a YUY2 driver frame into 24-bit blue-green-red rows stored bottom row first.
+//
+// The source holds height rows of 2 * width bytes, top row first, in groups (Y0, U, Y1, V)
+// of two pixels sharing one colour pair. Destination row r (rows of 3 * width bytes) comes
+// from source row height - 1 - r. With u = U - 128 and v = V - 128 each pixel is
+//   blue  = Y + 1.771 * u
+//   green = Y - 0.3456 * u - 0.7145 * v
+//   red   = Y + 1.4022 * v
+// computed in double precision, rounded by adding 0.5 and truncating, limited to 0..255.
+// An odd width ends each row in half a group (Y0, U); its pixel is converted with V = 128.
+#include <cstdint>
+
+namespace zel::capture {
+
+// The fastest path the processor runs (AVX2, else the tables), unless ZEL_SCALAR=1
+// selects the reference. All paths give the same bytes.
+void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// The plain double-precision formula, pixel by pixel.
+void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// Integer conversion through per-colour tables.
+void yuy2ToBgrTable(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// Eight groups at a time with AVX2; only where yuy2Avx2Supported().
+bool yuy2Avx2Supported();
+void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// One group through the reference formula: writes `pixels` (1 or 2) pixels.
+void yuy2GroupReference(int y0, int u, int y1, int v, uint8_t *destination, int pixels);
+
+}  // namespace zel::capture

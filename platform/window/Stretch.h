@@ -1,0 +1,41 @@
+#pragma once
+// Stretching a device-independent picture into a frame buffer by point sampling: each
+// destination pixel takes the source pixel under its centre. A plain reference computes
+// every pixel on its own; the fast path precomputes one source offset per destination
+// column and one row pointer per destination row, so the inner loop only gathers.
+#include <cstddef>
+#include <cstdint>
+
+#include "zel/wintypes.h"
+
+namespace zel::win {
+
+// A picture in memory: 8-bit with a 256-colour palette, or 24-bit blue-green-red.
+struct Picture {
+    const uint8_t *bits = nullptr;
+    int width = 0;
+    int height = 0;        // rows, always positive
+    bool bottomUp = true;  // the first row in memory is the bottom row of the picture
+    int bitCount = 24;     // 8 or 24
+    size_t stride = 0;     // bytes per row, a multiple of 4
+    const uint32_t *palette = nullptr;  // 8-bit only: 256 entries, 0xFFRRGGBB
+};
+
+// A frame buffer, rows top-down, 0xAARRGGBB.
+struct Surface {
+    uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// src: a rectangle inside the picture (y from the top); dest: where it goes; clip: the part
+// of the surface that may change. Empty or inverted rectangles draw nothing.
+void stretchScalar(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
+void stretchFast(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
+// The fast path, or the reference when ZEL_SCALAR=1.
+void stretch(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
+
+// True when the environment setting ZEL_SCALAR=1 asks for the plain reference paths.
+bool scalarForced();
+
+}  // namespace zel::win
