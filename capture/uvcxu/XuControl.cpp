@@ -7,6 +7,7 @@
 
 #include "capture/uvcxu/InputButton.h"
 #include "capture/uvcxu/XuCameras.h"
+#include "platform/sim/SimulatedDevices.h"
 
 #define XU_API extern "C" __attribute__((visibility("default")))
 
@@ -80,6 +81,10 @@ XU_API int GetSnapShotStatus(unsigned char *status) {
     if (!status) return 0;
     ButtonState &s = buttonState();
     std::lock_guard lock(s.mutex);
+    // A simulated camera that was detached since is chosen again.
+    if (s.chosen && s.camera.sim &&
+        zel::sim::findDevice(zel::sim::devicePathOf(s.camera.sim->entry())) != s.camera.sim)
+        s.chosen = false;
     if (!s.chosen) {
         const auto cameras = zel::uvcxu::presentCameras();
         const size_t index = s.attachedIndex < 0 ? 0 : size_t(s.attachedIndex);
