@@ -45,7 +45,6 @@ VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : conne
         zel_register_class(&c);
     }
     handle_ = zel_create_window_ex(className, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0, nullptr);
-    if (handle_) zel_set_cursor(handle_, 2000);
 }
 
 VideoWindow::~VideoWindow() {
