@@ -165,6 +165,7 @@ TEST_F(SessionTest, SetVideoFormatReconnectsAtTheClampedSize) {
     // One screen pixel per frame pixel: a 1536-row frame in a 768-row window doubles.
     EXPECT_TRUE(SetOriginalPix(0, 0) & 0xFF);
     EXPECT_TRUE(placedAt({-512, -384, 1536, 1152}));
+    EXPECT_NE(Uninitialize(), 0);  // while the record it now uses is still alive
 }
 
 TEST_F(SessionTest, RatesAreWholeFramesPerSecond) {
