@@ -72,7 +72,6 @@ void VideoWindow::startCapture(CaptureContext *context) {
     if (!dc_) dc_ = zel_get_dc(handle_);
     connectState_ = -1;
     context_ = context;
-    threadRunning_ = true;
     captureThread_ = std::thread([this] { captureThread(); });
     for (int i = 0; i < 1000 && connectState_ == -1; ++i) {
         {
@@ -110,7 +109,7 @@ void VideoWindow::captureThread() {
         connectState_ = 0;
         storeFlag(context->connected, 0);
         forget();
-        return;  // threadRunning stays set after a failed connection
+        return;
     }
     connectState_ = 1;
     storeFlag(context->connected, 1);
@@ -147,7 +146,6 @@ void VideoWindow::captureThread() {
     backup.join();
     forget();
     storeFlag(context->connected, 0);
-    threadRunning_ = false;
 }
 
 void VideoWindow::runCommand(video::CaptureWindow &window) {
@@ -192,9 +190,7 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     int outer[4] = {0, 0, 0, 0}, client[4] = {0, 0, 0, 0};
     zel_window_rect(parent, outer);
     zel_client_rect(parent, client);
-    const double previousScale = scale_;
     scale_ = double(outer[3] - outer[1]) / double(working.height());
-    (void)previousScale;  // the selection box follows a new scale (next stage)
     if (loadFlag(context->viewStopped) == 1) return;
 
     format.width = working.width();

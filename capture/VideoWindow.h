@@ -72,7 +72,6 @@ private:
     HDC dc_ = nullptr;
     std::atomic<int> &connectionState_;
     std::thread captureThread_;
-    std::atomic<bool> threadRunning_{false};
     std::atomic<CaptureContext *> context_{nullptr};
     std::atomic<int> connectState_{-1};
     std::atomic<int> pendingCommand_{None};
