@@ -64,9 +64,12 @@ int StopVideo(void) {
 int SetVideoRate(float framesPerSecond) {
     VideoWindow *w = window();
     auto capture = w ? w->captureWindow() : nullptr;
-    if (!capture || !(framesPerSecond > 0)) return 0;
+    // A period that is no whole number of microseconds from 1 to 2^32 - 1 (rates of 0 or
+    // less, or far below one frame an hour) is refused rather than truncated out of range.
+    const double period = capture ? 1000000.0 / double(framesPerSecond) : 0.0;
+    if (!(period >= 1.0 && period < 4294967296.0)) return 0;
     CAPTUREPARMS parms = capture->sequenceSetup();
-    parms.dwRequestMicroSecPerFrame = static_cast<DWORD>(1000000.0f / framesPerSecond);
+    parms.dwRequestMicroSecPerFrame = static_cast<DWORD>(period);
     return capture->setSequenceSetup(parms);
 }
 

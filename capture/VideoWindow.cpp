@@ -197,6 +197,11 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     format.height = working.height();
     const Placement p = placeFrame(client[2], client[3], format.width, format.height, zoom_, scale_, offsetX_, offsetY_);
     zel_move_window(handle_, p.x, p.y, p.width, p.height, 1);
+    // StopView may have hidden the window between the test above and the move.
+    if (loadFlag(context->viewStopped) == 1) {
+        zel_move_window(handle_, 0, 0, 0, 0, 1);
+        return;
+    }
     drawFrame(device, p);
     invalidate();
 }

@@ -142,7 +142,7 @@ TEST_F(SessionTest, ZoomOffsetsAndPausing) {
     EXPECT_TRUE(placedAt({0, 0, 640, 480}));
 
     StopView();
-    EXPECT_EQ(previewRect(), (Rect{0, 0, 0, 0}));
+    EXPECT_TRUE(placedAt({0, 0, 0, 0}));
     EXPECT_EQ(flag(context_.viewStopped), 1);
     StartView();
     EXPECT_TRUE(placedAt({0, 0, 640, 480}));
@@ -174,6 +174,8 @@ TEST_F(SessionTest, RatesAreWholeFramesPerSecond) {
     EXPECT_NE(SetVideoRate(30.0f), 0);
     EXPECT_EQ(GetVideoRate(), 30.0);
     EXPECT_NE(SetVideoRate(7.5f), 0);
+    EXPECT_EQ(GetVideoRate(), 7.0);
+    for (float refused : {0.0f, -5.0f, 1e-7f}) EXPECT_EQ(SetVideoRate(refused), 0) << refused;
     EXPECT_EQ(GetVideoRate(), 7.0);
 }
 
