@@ -196,6 +196,15 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     EXPECT_EQ(std::string(riff, 4), "RIFF");
     EXPECT_EQ(std::string(riff + 8, 4), "AVI ");
     std::filesystem::remove(path);
+
+    // Closing while a recording runs ends the recording and finishes the file.
+    ASSERT_TRUE(Initialize(parent_, &status_, &context_, &captureWindow_) & 0xFF);
+    EXPECT_NE(StopVideo(), 0);  // no recording yet: nothing to stop, the next one still runs
+    StartVideo(path.c_str(), 1);  // the codec comes from the codec choice
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+    EXPECT_NE(Uninitialize(), 0);
+    EXPECT_GT(std::filesystem::file_size(path), 20000u);
+    std::filesystem::remove(path);
 }
 
 TEST_F(SessionTest, SnapshotButtonSetsTheContextFlag) {

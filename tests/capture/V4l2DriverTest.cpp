@@ -127,6 +127,25 @@ TEST(V4l2Driver, DecodesMotionJpegWhereThatIsAllTheCameraOffersAtTheSize) {
         ASSERT_NEAR(out[i], 200, 2) << i;      // luma
         ASSERT_NEAR(out[i + 1], 128, 2) << i;  // no colour
     }
+    // Cameras leave the Huffman tables out of their frames; the standard ones serve.
+    std::vector<uint8_t> stripped;
+    const std::vector<uint8_t> &whole = camera.frame;
+    for (size_t i = 0; i < whole.size();) {
+        if (whole[i] == 0xFF && i + 3 < whole.size() && whole[i + 1] == 0xC4) {
+            i += 2 + (size_t(whole[i + 2]) << 8 | whole[i + 3]);
+            continue;
+        }
+        if (whole[i] == 0xFF && i + 1 < whole.size() && whole[i + 1] == 0xDA) {
+            stripped.insert(stripped.end(), whole.begin() + long(i), whole.end());
+            break;
+        }
+        stripped.push_back(whole[i++]);
+    }
+    ASSERT_LT(stripped.size(), whole.size());
+    camera.frame = stripped;
+    std::vector<uint8_t> again(out.size());
+    ASSERT_TRUE(driver->grab(again.data(), 100));
+    EXPECT_EQ(again, out);
     camera.frame.resize(100);  // a broken frame is no frame
     EXPECT_FALSE(driver->grab(out.data(), 100));
 }
