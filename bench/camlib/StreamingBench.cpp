@@ -1,0 +1,91 @@
+// Frames streamed from a simulated camera through the exported functions: the time between
+// frames the frame callback sees, and the allocations of the streaming thread (library,
+// device layer and simulated camera) per streamed frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "XQCamAPI.h"
+#include "platform/devices/DeviceIo.h"
+#include "platform/sim/SimulatedDevices.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+// Set on the streaming thread by its first frame callback.
+thread_local bool tStreaming = false;
+[[gnu::noinline]] void release(void *p) noexcept { std::free(p); }
+}  // namespace
+
+void *operator new(std::size_t size) {
+    if (tStreaming) ++gAllocations;
+    if (void *p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void *operator new[](std::size_t size) { return operator new(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    if (tStreaming) ++gAllocations;
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
+void operator delete(void *p) noexcept { release(p); }
+void operator delete[](void *p) noexcept { release(p); }
+void operator delete(void *p, std::size_t) noexcept { release(p); }
+void operator delete[](void *p, std::size_t) noexcept { release(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { release(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { release(p); }
+
+namespace {
+std::atomic<int> gFrames{0};
+void onFrame(BYTE *, uintptr_t, void *) {
+    tStreaming = true;
+    ++gFrames;
+}
+
+void streamedFrames(benchmark::State &state) {
+    zel::dev::DeviceEntry entry;
+    entry.section = "bench";
+    entry.instance = "USB\\VID_FEA7&PID_0030\\bench";
+    auto sim = zel::sim::attachDevice(entry);
+    std::vector<uint8_t> buffer(size_t(state.range(0)) * size_t(state.range(1)));
+    CapInfo info{};
+    info.frameBuffer = buffer.data();
+    info.width = int32_t(state.range(0));
+    info.height = int32_t(state.range(1));
+    info.exposure = 5;
+    info.gainRed = info.gainGreen = info.gainBlue = 32;
+    int index = 1;
+    HANDLE camera = nullptr;
+    if (XQ_Initialize("bench", &index, &info, &camera) != XQ_OK) {
+        XQ_Uninitialize(nullptr);
+        state.SkipWithError("no simulated camera");
+        return;
+    }
+    XQ_SetFrameCallBack(camera, onFrame, nullptr);
+    XQ_StartView(camera, "", 0, 0, 0, 640, 480, reinterpret_cast<HWND>(uintptr_t(0x1000)), 0);
+    while (gFrames < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const long allocationsBefore = gAllocations;
+    const int framesBefore = gFrames;
+    for (auto _ : state) {
+        const int seen = gFrames;
+        while (gFrames == seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const double frames = double(gFrames - framesBefore);
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(gAllocations - allocationsBefore) / frames);
+    float fps = 0;
+    XQ_GetFrameRate(camera, &fps);
+    state.counters["library_fps"] = fps;
+    XQ_StopView(camera);
+    XQ_Uninitialize(camera);
+    zel::sim::detachDevice(zel::sim::devicePathOf(entry));
+}
+}  // namespace
+
+BENCHMARK(streamedFrames)->Args({640, 480})->Args({2048, 1536})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+#pragma once
+// Device object of the type-6 sensor, whose mosaic cells read green, red / blue, green.
+#include "camlib/CameraDevice.h"
+
+namespace zel::camlib {
+
+class GrbgCameraDevice : public CameraDevice {
+public:
+    explicit GrbgCameraDevice(int monochrome) : CameraDevice(6, monochrome) {}
+
+protected:
+    int redColumn() const override { return 1; }
+    int redRow() const override { return 0; }
+};
+
+}  // namespace zel::camlib

@@ -1,0 +1,63 @@
+#pragma once
+// Fixture of the library's tests: fake cameras attached for the test, every camera the test
+// registered uninitialised and the system clock restored at the end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "XQCamAPI.h"
+#include "camlib/DeviceRegistry.h"
+#include "platform/sys/Clock.h"
+#include "tests/camlib/FakeRawCamera.h"
+
+namespace zel::camlib::test {
+
+class CamlibTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        DeviceRegistry &registry = DeviceRegistry::instance();
+        // Failed cameras sit under the null handle; opened ones under their own.
+        while (registry.count() > 0) {
+            HANDLE h = nullptr;
+            for (HANDLE candidate : opened_)
+                if (registry.find(candidate)) h = candidate;
+            if (XQ_Uninitialize(h) != XQ_OK) break;
+        }
+        dev::DeviceManager::instance().clear();
+        setClock(nullptr);
+    }
+
+    // Opens the camera at the 1-based index with a record of the given size.
+    int open(int index, HANDLE *handle, int width = 640, int height = 480) {
+        frame_.assign(size_t(width) * height, 0);
+        info_ = CapInfo{};
+        info_.frameBuffer = frame_.data();
+        info_.width = width;
+        info_.height = height;
+        info_.exposure = 1;
+        int idx = index;
+        const int code = XQ_Initialize("test", &idx, &info_, handle);
+        opened_.push_back(*handle);
+        return code;
+    }
+
+    // Waits (without a time limit the test relies on) until pred holds.
+    template <class Pred>
+    static bool eventually(Pred pred, int limitMs = 5000) {
+        for (int waited = 0; waited < limitMs; waited += 2) {
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return pred();
+    }
+
+    static HWND fakeWindow() { return reinterpret_cast<HWND>(uintptr_t(0x1000)); }
+
+    std::vector<uint8_t> frame_;
+    CapInfo info_{};
+    std::vector<HANDLE> opened_;
+};
+
+}  // namespace zel::camlib::test

@@ -1,0 +1,63 @@
+// The library on the simulated raw-sensor cameras: every device type opens, grabs its largest
+// frame and streams it.
+#include <atomic>
+
+#include "platform/sim/SimulatedDevices.h"
+#include "tests/camlib/CamlibFixture.h"
+
+using namespace zel;
+using namespace zel::camlib;
+using namespace zel::camlib::test;
+
+namespace {
+
+struct TypeCase {
+    const char *instance;
+    int type;
+    int width, height;
+};
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << "type" << c.type << "_" << c.width << "x" << c.height; }
+
+class SimulatedCameraTest : public CamlibTest, public ::testing::WithParamInterface<TypeCase> {};
+
+std::atomic<int> gFrames{0};
+void countFrame(BYTE *, uintptr_t, void *) { ++gFrames; }
+
+}  // namespace
+
+TEST_P(SimulatedCameraTest, OpensGrabsAndStreamsTheLargestFrame) {
+    const TypeCase c = GetParam();
+    dev::DeviceEntry entry;
+    entry.section = "sim";
+    entry.instance = c.instance;
+    ASSERT_NE(sim::attachDevice(entry), nullptr);
+    HANDLE h;
+    ASSERT_EQ(open(1, &h, c.width, c.height), XQ_OK);
+    int type = -1;
+    XQ_GetDeviceType(h, &type);
+    EXPECT_EQ(type, c.type);
+
+    // A still grab of the largest frame with the view stopped: the sensor shows a lit page.
+    info_.exposure = 10;
+    info_.gainRed = info_.gainGreen = info_.gainBlue = 32;
+    ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
+    ASSERT_EQ(XQ_GetRawFrame(h, &info_), XQ_OK);
+    long sum = 0;
+    for (uint8_t v : frame_) sum += v;
+    EXPECT_GT(sum, long(frame_.size()) * 40);
+
+    gFrames = 0;
+    XQ_SetFrameCallBack(h, countFrame, nullptr);
+    ASSERT_EQ(XQ_StartView(h, "", 0, 0, 0, 640, 480, fakeWindow(), 0), XQ_OK);
+    EXPECT_TRUE(eventually([] { return gFrames >= 2; }));
+    EXPECT_EQ(XQ_StopView(h), XQ_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SimulatedCameraTest,
+                         ::testing::Values(TypeCase{"USB\\VID_0100&PID_0010\\1", 1, 1280, 1024},
+                                           TypeCase{"USB\\VID_1578&PID_0076\\2", 2, 2048, 1536},
+                                           TypeCase{"USB\\VID_FEA7&PID_1301\\3", 3, 1280, 1024},
+                                           TypeCase{"USB\\VID_FEA7&PID_0020\\4", 4, 1600, 1200},
+                                           TypeCase{"USB\\VID_FEA7&PID_0031\\5", 5, 2048, 1536},
+                                           TypeCase{"USB\\VID_FEA7&PID_0050\\6", 6, 2592, 1944},
+                                           TypeCase{"USB\\VID_FEA7&PID_3113\\7", 0, 2592, 1944}));
