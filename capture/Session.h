@@ -25,7 +25,6 @@ public:
     // The preview window while initialised, else null. Exports run on the caller's one
     // user-interface thread, which alone creates and destroys it.
     VideoWindow *window() { return window_.get(); }
-    std::atomic<int> &connectionState() { return connectionState_; }
 
     // Worker roles whose last thread closing ends: asked to stop (the thread gets the stop
     // request through its token) and joined.

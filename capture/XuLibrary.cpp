@@ -23,8 +23,6 @@ XuLibrary &XuLibrary::instance() {
     return x;
 }
 
-bool XuLibrary::loaded() const { return library() != nullptr; }
-
 void *XuLibrary::symbol(std::string_view name) const { return library() ? library()->symbol(name) : nullptr; }
 
 }  // namespace zel::capture

@@ -9,7 +9,6 @@ namespace zel::capture {
 class XuLibrary {
 public:
     static XuLibrary &instance();
-    bool loaded() const;
     void *symbol(std::string_view name) const;  // null when missing
     template <typename F>
     F function(std::string_view name) const {

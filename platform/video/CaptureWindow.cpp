@@ -252,10 +252,16 @@ bool CaptureWindow::sequence() {
         if (parms.fLimitEnabled && now - start >= limit) break;
         bool got;
         {
+            // The driver stays while grabMutex_ is held (disconnecting takes it first);
+            // mutex_ is held only to look, so other calls never wait for the frame.
             std::lock_guard grab(grabMutex_);
-            std::lock_guard lock(mutex_);
-            got = driver_ && size_t(driver_->width()) * size_t(driver_->height()) * 2 == frame.size() &&
-                  driver_->grab(frame.data(), 100);
+            VideoDriver *driver;
+            {
+                std::lock_guard lock(mutex_);
+                driver = driver_.get();
+            }
+            got = driver && size_t(driver->width()) * size_t(driver->height()) * 2 == frame.size() &&
+                  driver->grab(frame.data(), 100);
         }
         if (!got) {
             if (!connected()) break;
