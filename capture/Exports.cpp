@@ -1,31 +1,143 @@
-// The exported functions. The session, capture window, selection box, grabs and timed
-// capture are not part of this build yet: until Initialize can start a session, every
-// export that needs one does nothing and returns its failure value, exactly as it does
-// before a successful Initialize.
-#include "Capture.h"
+// The exported functions. The selection box, grabs and timed capture are not part of this
+// build yet: their exports do nothing and return their failure value.
+#include <chrono>
+#include <thread>
 
+#include "Capture.h"
 #include "capture/Base64Decoder.h"
 #include "capture/ProductId.h"
+#include "capture/Session.h"
+
+namespace {
+
+using zel::capture::Session;
+using zel::capture::VideoWindow;
+
+Session &session() { return Session::instance(); }
+VideoWindow *window() { return session().window(); }
+
+bool connected(VideoWindow *w) { return w->context() && zel::capture::loadFlag(w->context()->connected) == 1; }
+
+void invalidateForeground() {
+    if (HWND foreground = zel_foreground_window()) zel_invalidate_rect(foreground, nullptr, 1);
+}
+
+// After a turn: give the preview time to show it, then repaint the caller's window.
+void settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    invalidateForeground();
+}
+
+}  // namespace
 
 extern "C" {
 
-BOOL Initialize(HWND, int *, CaptureContext *, HWND *) { return FALSE; }
-int Uninitialize(void) { return 0; }
-void StartView(void) {}
-void StopView(void) {}
-BOOL SetVideoFormat(int, CaptureContext *) { return FALSE; }
+BOOL Initialize(HWND parent, int *statusOut, CaptureContext *context, HWND *captureWindowOut) {
+    return session().initialize(parent, statusOut, context, captureWindowOut);
+}
+int Uninitialize(void) { return session().uninitialize(); }
+void StartView(void) { session().startView(); }
+void StopView(void) { session().stopView(); }
+BOOL SetVideoFormat(int, CaptureContext *context) { return session().setVideoFormat(context); }
 
-void VideoSource(void) {}
-void StartVideo(const char *, int) {}
-int StopVideo(void) { return 0; }
-int SetVideoRate(float) { return 0; }
-double GetVideoRate(void) { return 0.0; }
-void ZoomVideo(int) {}
-void RotationVideo(int) {}
-void RotateNature(void) {}
-BOOL SetScrollOffset(int, int, int) { return FALSE; }
-BOOL SetOriginalPix(int, int) { return FALSE; }
-BOOL MoveCaptureWindow(int, int) { return FALSE; }
+void VideoSource(void) {
+    VideoWindow *w = window();
+    if (!w) return;
+    w->setPendingCommand(VideoWindow::SourceDialog);
+    session().startWorker(Session::SourceDialogWorker, [w](std::stop_token) {
+        if (auto capture = w->captureWindow()) capture->sourceDialog();
+    });
+}
+
+void StartVideo(const char *aviPath, int showCompressionDialog) {
+    if (VideoWindow *w = window()) w->setRecording(aviPath, (showCompressionDialog & 0xFF) == 1);
+}
+
+int StopVideo(void) {
+    VideoWindow *w = window();
+    if (!w) return 0;
+    w->setPendingCommand(VideoWindow::StopRecording);
+    auto capture = w->captureWindow();
+    return capture ? capture->stop() : 0;
+}
+
+int SetVideoRate(float framesPerSecond) {
+    VideoWindow *w = window();
+    auto capture = w ? w->captureWindow() : nullptr;
+    // A period that is no whole number of microseconds from 1 to 2^32 - 1 (rates of 0 or
+    // less, or far below one frame an hour) is refused rather than truncated out of range.
+    const double period = capture ? 1000000.0 / double(framesPerSecond) : 0.0;
+    if (!(period >= 1.0 && period < 4294967296.0)) return 0;
+    CAPTUREPARMS parms = capture->sequenceSetup();
+    parms.dwRequestMicroSecPerFrame = static_cast<DWORD>(period);
+    return capture->setSequenceSetup(parms);
+}
+
+double GetVideoRate(void) {
+    VideoWindow *w = window();
+    auto capture = w ? w->captureWindow() : nullptr;
+    if (!capture) return 0.0;
+    const DWORD period = capture->sequenceSetup().dwRequestMicroSecPerFrame;
+    return period ? static_cast<double>(1000000u / period) : 0.0;
+}
+
+void ZoomVideo(int mode) {
+    VideoWindow *w = window();
+    if (!w) return;
+    if (mode == 2) {
+        w->setZoom(w->zoom() * 1.1);
+        return;
+    }
+    if (mode == 3) {
+        w->setZoom(w->zoom() * 0.9090909090909091);
+    } else {
+        w->setZoom(1.0);
+        w->setMoveMode(false);
+    }
+    invalidateForeground();
+}
+
+void RotationVideo(int direction) {
+    VideoWindow *w = window();
+    if (!w || !connected(w)) return;
+    if ((direction & 0xFF) == 0) w->setRotationCounter(w->rotationCounter() + 1);
+    else w->setRotationCounter(w->rotationCounter() == 0 ? 3 : w->rotationCounter() - 1);
+    settle();
+}
+
+void RotateNature(void) {
+    VideoWindow *w = window();
+    if (!w || !connected(w)) return;
+    w->setRotationCounter(0);
+    settle();
+}
+
+BOOL SetScrollOffset(int x, int y, int resetZoom) {
+    VideoWindow *w = window();
+    if (!w) return FALSE;
+    w->setOffset(x, y);
+    if ((resetZoom & 0xFF) != 0) {
+        w->setZoom(1.0);
+        w->setMoveMode(false);
+    }
+    return TRUE;
+}
+
+BOOL SetOriginalPix(int x, int y) {
+    VideoWindow *w = window();
+    if (!w) return FALSE;
+    w->setOffset(x, y);
+    w->setZoom(1.0 / w->scale());
+    w->setMoveMode(false);
+    return TRUE;
+}
+
+BOOL MoveCaptureWindow(int dx, int dy) {
+    VideoWindow *w = window();
+    if (!w) return FALSE;
+    w->moveOffset(dx, dy);
+    return TRUE;
+}
 
 BOOL SetSlelectedArea(int, int, int, int) { return FALSE; }
 void LockSelectBox(void) {}

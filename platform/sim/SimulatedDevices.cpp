@@ -43,13 +43,13 @@ std::string devicePathOf(const dev::DeviceEntry &entry) {
 std::shared_ptr<SimDevice> attachDevice(const dev::DeviceEntry &entry, std::ostream &errors) {
     std::shared_ptr<SimDevice> device;
     std::string description;
+    SceneSetup setup = sceneFor(entry, errors);
+    if (!setup.scene) return nullptr;
     if (entry.model == dev::DeviceEntry::Model::Raw) {
-        SceneSetup setup = sceneFor(entry, errors);
-        if (!setup.scene) return nullptr;
         device = std::make_shared<SimRawCamera>(entry, std::move(setup));
         description = "DV7-P USB Camera";
     } else {
-        device = std::make_shared<SimUvcCamera>(entry);
+        device = std::make_shared<SimUvcCamera>(entry, std::move(setup));
         description = "USB Video Device";
     }
     const std::string path = devicePathOf(entry);
@@ -89,6 +89,16 @@ std::shared_ptr<SimDevice> findDevice(const std::string &devicePath) {
     for (const auto &[path, device] : r.devices)
         if (samePath(path, devicePath)) return device.lock();
     return nullptr;
+}
+
+std::vector<std::shared_ptr<SimUvcCamera>> uvcCameras() {
+    std::vector<std::shared_ptr<SimUvcCamera>> cameras;
+    auto present = dev::DeviceManager::instance().presentInterfaces(dev::classes::usbDevice());
+    if (!present) return cameras;
+    for (const dev::InterfaceRecord &record : *present)
+        if (auto camera = std::dynamic_pointer_cast<SimUvcCamera>(findDevice(record.devicePath)))
+            cameras.push_back(std::move(camera));
+    return cameras;
 }
 
 bool pressButton(const std::string &devicePath) {

@@ -32,6 +32,10 @@ void detachDevice(const std::string &devicePath);
 // The attached device of the path (compared without case), or null.
 std::shared_ptr<SimDevice> findDevice(const std::string &devicePath);
 
+class SimUvcCamera;
+// The attached UVC cameras in enumeration order (capture driver indices start with them).
+std::vector<std::shared_ptr<SimUvcCamera>> uvcCameras();
+
 // Test conveniences on a path; false when no simulated device has it.
 bool pressButton(const std::string &devicePath);    // held down until released
 bool releaseButton(const std::string &devicePath);

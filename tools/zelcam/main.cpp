@@ -10,6 +10,7 @@ namespace zel::tools {
 const std::vector<Command> &commands() {
     static const std::vector<Command> list = {
         {"list", "list the cameras and USB devices the system finds", runList},
+        {"preview", "run the UVC camera's live preview through the capture library", runPreview},
     };
     return list;
 }

@@ -1,0 +1,58 @@
+#pragma once
+// The capture device of a connection: a hidden popup window with a capture window in it,
+// connected to the first video driver that accepts, the latest raw frame, the driver's
+// format and the working frame of the preview. Made and destroyed by the capture thread,
+// which owns the two windows.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "capture/DibImage.h"
+#include "platform/sys/AutoResetEvent.h"
+#include "platform/video/CaptureWindow.h"
+
+namespace zel::capture {
+
+class CaptureDevice {
+public:
+    // Probes the drivers and, when one answers and the connection state is not 1, creates
+    // the popup and the capture window.
+    explicit CaptureDevice(std::atomic<int> &connectionState);
+    ~CaptureDevice();  // disconnects
+    CaptureDevice(const CaptureDevice &) = delete;
+    CaptureDevice &operator=(const CaptureDevice &) = delete;
+
+    // Connects with the 44-byte request (requested width at 4, height at 8); on success the
+    // connection state is 1.
+    bool connect(const uint8_t (&request)[44]);
+    // Asks for the next frame and waits up to 3000 ms for it, or until cancelled() says so.
+    bool grab(const std::function<bool()> &cancelled);
+    // Reads the driver's current format; true when the image size changed (the raw frame
+    // buffer then has the new size).
+    bool refreshFormat();
+
+    std::shared_ptr<video::CaptureWindow> window() const { return window_; }
+    BitmapInfoHeader &videoFormat() { return videoFormat_; }
+    const std::vector<uint8_t> &rawFrameBuffer() const { return rawFrameBuffer_; }
+    bool waitRawFrame() const;  // waits up to 1 s while the frame callback copies
+    DibImage &workingFrame() { return workingFrame_; }
+    std::vector<uint8_t> &drawBuffer() { return drawBuffer_; }  // the working frame as 24-bit rows
+
+private:
+    static LRESULT frameCallback(HWND window, VIDEOHDR *header);
+    static LRESULT errorCallback(HWND window, int id, const char *text);
+
+    std::atomic<int> &connectionState_;
+    std::vector<uint8_t> rawFrameBuffer_;
+    AutoResetEvent frameEvent_;
+    BitmapInfoHeader videoFormat_{};
+    std::atomic<bool> copyingFrame_{false};
+    DibImage workingFrame_;
+    std::vector<uint8_t> drawBuffer_;
+    HWND popup_ = nullptr;
+    std::shared_ptr<video::CaptureWindow> window_;
+};
+
+}  // namespace zel::capture

@@ -1,0 +1,227 @@
+#include "capture/VideoWindow.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "capture/FramePlacement.h"
+#include "capture/XuLibrary.h"
+#include "capture/Yuy2ToBgr.h"
+#include "platform/sys/Clock.h"
+#include "zel/window.h"
+
+namespace zel::capture {
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void invalidateForeground() {
+    if (HWND foreground = zel_foreground_window()) zel_invalidate_rect(foreground, nullptr, 1);
+}
+
+}  // namespace
+
+LRESULT VideoWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: return 1;  // the picture stays; nothing is erased
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        zel_begin_paint(window, &paint);
+        zel_end_paint(window, &paint);
+        return 0;
+    }
+    default: return zel_def_window_proc(window, message, wParam, lParam);
+    }
+}
+
+VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : connectionState_(connectionState) {
+    if (!zel_class_registered(className)) {
+        ZELWNDCLASS c{};
+        c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+        c.proc = procedure;
+        c.cursor = IDC_ARROW;
+        c.background = zel_get_sys_color(COLOR_BTNFACE);
+        c.className = className;
+        zel_register_class(&c);
+    }
+    handle_ = zel_create_window_ex(className, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0, nullptr);
+}
+
+VideoWindow::~VideoWindow() {
+    joinCapture();
+    if (dc_) zel_release_dc(handle_, dc_);
+    if (handle_) zel_destroy_window(handle_);
+}
+
+std::shared_ptr<video::CaptureWindow> VideoWindow::captureWindow() const {
+    std::lock_guard lock(mutex_);
+    return device_ ? device_->window() : nullptr;
+}
+
+void VideoWindow::setRecording(const char *aviPath, bool showCompressionDialog) {
+    {
+        std::lock_guard lock(mutex_);
+        captureFile_.assign(aviPath ? aviPath : "", aviPath ? strnlen(aviPath, 259) : 0);
+    }
+    showCompressionDialog_ = showCompressionDialog;
+    pendingCommand_ = StartRecording;
+}
+
+void VideoWindow::startCapture(CaptureContext *context) {
+    joinCapture();
+    if (!dc_) dc_ = zel_get_dc(handle_);
+    connectState_ = -1;
+    context_ = context;
+    captureThread_ = std::thread([this] { captureThread(); });
+    for (int i = 0; i < 1000 && connectState_ == -1; ++i) {
+        {
+            std::lock_guard lock(mutex_);
+            if (device_) break;
+        }
+        sleepMs(10);
+    }
+}
+
+void VideoWindow::joinCapture() {
+    if (!captureThread_.joinable()) return;
+    if (auto window = captureWindow()) window->abort();  // a recording ends at once
+    captureThread_.join();
+}
+
+void VideoWindow::captureThread() {
+    static std::atomic<uint32_t> lastFrame{tickCount()};
+    CaptureContext *context = context_;
+    auto device = std::make_shared<CaptureDevice>(connectionState_);
+    {
+        std::lock_guard lock(mutex_);
+        device_ = device;
+    }
+    uint8_t request[44];
+    std::memcpy(request, context, sizeof request);
+    auto forget = [&] {
+        {
+            std::lock_guard lock(mutex_);
+            device_.reset();
+        }
+        device.reset();  // disconnects and destroys the windows of this thread
+    };
+    if (!device->connect(request)) {
+        connectState_ = 0;
+        storeFlag(context->connected, 0);
+        forget();
+        return;
+    }
+    connectState_ = 1;
+    storeFlag(context->connected, 1);
+    pendingCommand_ = None;
+
+    auto startBackup = [this, device] {
+        return std::jthread([this, device](std::stop_token stop) {
+            while (connectionState_ == 1 && !stop.stop_requested()) {
+                if (pendingCommand_ != None)
+                    processFrame(*device, [&] { return stop.stop_requested() || connectionState_ != 1; });
+                sleepMs(100);
+            }
+        });
+    };
+    std::jthread backup = startBackup();
+    const auto cancelled = [this] { return connectionState_ != 1; };
+    while (connectionState_ == 1) {
+        if (tickCount() - lastFrame < 150) sleepMs(100);
+        lastFrame = tickCount();
+        if (loadFlag(context->viewStopped) == 1) {
+            sleepMs(100);
+            continue;
+        }
+        if (auto window = device->window()) runCommand(*window);
+        if (pendingCommand_ != None) {
+            pendingCommand_ = None;
+            backup.request_stop();
+            backup.join();
+            backup = startBackup();
+        }
+        processFrame(*device, cancelled);
+    }
+    backup.request_stop();
+    backup.join();
+    forget();
+    storeFlag(context->connected, 0);
+}
+
+void VideoWindow::runCommand(video::CaptureWindow &window) {
+    switch (pendingCommand_) {
+    case SourceDialog: window.sourceDialog(); break;
+    case StartRecording: {
+        if (showCompressionDialog_) window.compressionDialog();
+        std::string file;
+        {
+            std::lock_guard lock(mutex_);
+            file = captureFile_;
+        }
+        window.setCaptureFile(file.c_str());
+        window.sequence();
+        break;
+    }
+    case StopRecording: window.stop(); break;
+    default: break;
+    }
+}
+
+void VideoWindow::invalidate() { zel_invalidate_rect(handle_, nullptr, 1); }
+
+void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()> &cancelled) {
+    std::lock_guard lock(processing_);
+    CaptureContext *context = context_;
+    if (device.refreshFormat()) invalidateForeground();
+
+    if (auto status = XuLibrary::instance().function<XuSnapshotStatus>("GetSnapShotStatus")) {
+        unsigned char down = 0;
+        if (status(&down) == 1 && down == 1) storeFlag(context->snapshotPressed, 1);
+    }
+    device.grab(cancelled);  // without a new frame the previous one is drawn again
+
+    BitmapInfoHeader &format = device.videoFormat();
+    DibImage &working = device.workingFrame();
+    if (!device.waitRawFrame() || !working.load(device.rawFrameBuffer(), format)) return;
+    static constexpr int angles[4] = {0, 90, 180, 270};
+    if (const int turns = rotationCounter_ % 4) working.turn(angles[turns]);
+
+    HWND parent = zel_get_parent(handle_);
+    int outer[4] = {0, 0, 0, 0}, client[4] = {0, 0, 0, 0};
+    zel_window_rect(parent, outer);
+    zel_client_rect(parent, client);
+    scale_ = double(outer[3] - outer[1]) / double(working.height());
+    if (loadFlag(context->viewStopped) == 1) return;
+
+    format.width = working.width();
+    format.height = working.height();
+    const Placement p = placeFrame(client[2], client[3], format.width, format.height, zoom_, scale_, offsetX_, offsetY_);
+    zel_move_window(handle_, p.x, p.y, p.width, p.height, 1);
+    // StopView may have hidden the window between the test above and the move.
+    if (loadFlag(context->viewStopped) == 1) {
+        zel_move_window(handle_, 0, 0, 0, 0, 1);
+        return;
+    }
+    drawFrame(device, p);
+    invalidate();
+}
+
+void VideoWindow::drawFrame(CaptureDevice &device, const Placement &p) {
+    const DibImage &working = device.workingFrame();
+    const int width = working.width(), height = working.height();
+    const size_t stride = DibImage::stride(width, 24);
+    std::vector<uint8_t> &bgr = device.drawBuffer();
+    bgr.resize(stride * size_t(height));
+    // Rows stored bottom row first, each padded to 4 bytes, as a 24-bit picture is drawn.
+    for (int y = 0; y < height; ++y)
+        yuy2ToBgr(width, 1, working.bits() + size_t(y) * working.stride(), bgr.data() + size_t(height - 1 - y) * stride);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    zel_stretch_dib(dc_, 0, 0, p.width, p.height, 0, 0, width, height, bgr.data(), &header, nullptr);
+}
+
+}  // namespace zel::capture

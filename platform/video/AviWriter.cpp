@@ -1,0 +1,120 @@
+#include "platform/video/AviWriter.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+}
+
+namespace zel::video {
+
+namespace {
+
+constexpr uint32_t fourcc(char a, char b, char c, char d) {
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
+}
+
+std::string ffmpegError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int width, int height,
+                                             uint32_t microsecondsPerFrame, uint32_t code, std::string *error) {
+    auto fail = [&](const std::string &why) -> std::unique_ptr<AviWriter> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    const bool mjpeg = code == fourcc('M', 'J', 'P', 'G');
+    if (!mjpeg && code != 0 && code != fourcc('D', 'I', 'B', ' ')) return fail("unsupported codec");
+    if (width < 2 || height < 1 || microsecondsPerFrame == 0) return fail("bad frame size or rate");
+
+    std::unique_ptr<AviWriter> w(new AviWriter);
+    int r = avformat_alloc_output_context2(&w->format_, nullptr, "avi", hostPath.c_str());
+    if (r < 0 || !w->format_) return fail("no AVI muxer: " + ffmpegError(r));
+    const AVCodec *encoder = avcodec_find_encoder(mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO);
+    if (!encoder) return fail("no encoder");
+    w->codec_ = avcodec_alloc_context3(encoder);
+    w->codec_->width = width;
+    w->codec_->height = height;
+    w->codec_->time_base = AVRational{int(microsecondsPerFrame), 1000000};
+    w->codec_->framerate = AVRational{1000000, int(microsecondsPerFrame)};
+    w->codec_->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUYV422;
+    if (mjpeg) {
+        w->codec_->flags |= AV_CODEC_FLAG_QSCALE;
+        w->codec_->global_quality = FF_QP2LAMBDA * 3;
+    }
+    if (w->format_->oformat->flags & AVFMT_GLOBALHEADER) w->codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if ((r = avcodec_open2(w->codec_, encoder, nullptr)) < 0) return fail("encoder refused: " + ffmpegError(r));
+    w->stream_ = avformat_new_stream(w->format_, nullptr);
+    avcodec_parameters_from_context(w->stream_->codecpar, w->codec_);
+    w->stream_->time_base = w->codec_->time_base;
+    if (!mjpeg) w->stream_->codecpar->codec_tag = fourcc('Y', 'U', 'Y', '2');
+    if ((r = avio_open(&w->format_->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) < 0)
+        return fail("cannot create the file: " + ffmpegError(r));
+    if ((r = avformat_write_header(w->format_, nullptr)) < 0) return fail("cannot write the header: " + ffmpegError(r));
+    w->headerWritten_ = true;
+    w->frame_ = av_frame_alloc();
+    w->frame_->format = w->codec_->pix_fmt;
+    w->frame_->width = width;
+    w->frame_->height = height;
+    if (av_frame_get_buffer(w->frame_, 0) < 0) return fail("no memory");
+    w->packet_ = av_packet_alloc();
+    return w;
+}
+
+AviWriter::~AviWriter() {
+    if (headerWritten_) {
+        encode(nullptr);
+        av_write_trailer(format_);
+    }
+    if (format_ && format_->pb) avio_closep(&format_->pb);
+    av_packet_free(&packet_);
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+    avformat_free_context(format_);
+}
+
+bool AviWriter::encode(AVFrame *frame) {
+    if (avcodec_send_frame(codec_, frame) < 0) return false;
+    for (;;) {
+        const int r = avcodec_receive_packet(codec_, packet_);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) return false;
+        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        if (av_interleaved_write_frame(format_, packet_) < 0) return false;
+    }
+}
+
+bool AviWriter::write(const uint8_t *yuy2, int64_t index) {
+    if (av_frame_make_writable(frame_) < 0) return false;
+    const int width = codec_->width, height = codec_->height;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *from = yuy2 + size_t(y) * size_t(width) * 2;
+        if (codec_->pix_fmt == AV_PIX_FMT_YUYV422) {
+            std::memcpy(frame_->data[0] + size_t(y) * size_t(frame_->linesize[0]), from, size_t(width) * 2);
+            continue;
+        }
+        uint8_t *py = frame_->data[0] + size_t(y) * size_t(frame_->linesize[0]);
+        uint8_t *pu = frame_->data[1] + size_t(y) * size_t(frame_->linesize[1]);
+        uint8_t *pv = frame_->data[2] + size_t(y) * size_t(frame_->linesize[2]);
+        for (int x = 0; x + 1 < width; x += 2) {
+            py[x] = from[2 * x];
+            pu[x / 2] = from[2 * x + 1];
+            py[x + 1] = from[2 * x + 2];
+            pv[x / 2] = from[2 * x + 3];
+        }
+    }
+    frame_->pts = index;
+    if (!encode(frame_)) return false;
+    ++written_;
+    return true;
+}
+
+}  // namespace zel::video

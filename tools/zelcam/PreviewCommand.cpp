@@ -1,0 +1,140 @@
+// zelcam preview: runs the UVC camera's live preview headless through the capture library,
+// loaded by name and used through its exports as the applications use it; optionally
+// records a video meanwhile and saves the last composed picture as a BMP file.
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "Capture.h"
+#include "capture/DibImage.h"
+#include "platform/dl/DynamicLibrary.h"
+#include "tools/zelcam/Command.h"
+#include "zel/window.h"
+
+namespace zel::tools {
+
+namespace {
+
+void help(std::ostream &out) {
+    out << "Usage: zelcam preview [--size WxH] [--seconds S] [--window WxH] [--out FILE.bmp]\n"
+           "                      [--record FILE.avi]\n\n"
+           "Connects the first UVC camera through the capture library (Capture.dll), shows its\n"
+           "live picture in a headless window for S seconds (default 2), fitted and turned as\n"
+           "the library draws it, then closes the library. --size asks the camera for a frame\n"
+           "size (default 2048x1536); --window sets the window (default 1024x768); --out saves\n"
+           "the window's last picture as a 24-bit BMP file; --record records the time as AVI\n"
+           "(codec from ZEL_AVI_CODEC, default MJPG).\n";
+}
+
+bool parseSize(const std::string &text, int &width, int &height) {
+    char x = 0, extra = 0;
+    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) == 3 && x == 'x' && width > 0 &&
+           height > 0 && width <= 8192 && height <= 8192;
+}
+
+// The composed picture of a window as a bottom-up 24-bit image.
+capture::DibImage pictureOf(HWND window, int width, int height) {
+    std::vector<uint32_t> argb(size_t(width) * size_t(height));
+    zel_window_pixels(window, argb.data(), width, height);
+    const size_t stride = capture::DibImage::stride(width, 24);
+    auto bits = std::make_unique<uint8_t[]>(stride * size_t(height));
+    std::memset(bits.get(), 0, stride * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = bits.get() + size_t(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = argb[size_t(y) * size_t(width) + size_t(x)];
+            row[3 * x] = uint8_t(p), row[3 * x + 1] = uint8_t(p >> 8), row[3 * x + 2] = uint8_t(p >> 16);
+        }
+    }
+    return capture::DibImage(width, height, 24, std::move(bits));
+}
+
+}  // namespace
+
+int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    int frameWidth = 2048, frameHeight = 1536, windowWidth = 1024, windowHeight = 768;
+    double seconds = 2.0;
+    std::string bmpPath, aviPath;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            help(out);
+            return 0;
+        }
+        const bool takesValue = a == "--size" || a == "--seconds" || a == "--window" || a == "--out" || a == "--record";
+        if (!takesValue) {
+            err << "zelcam preview: unknown option or argument '" << a << "'\nRun 'zelcam preview --help' for the options.\n";
+            return exitUsage;
+        }
+        if (i + 1 == args.size()) {
+            err << "zelcam preview: " << a << " needs a value\n";
+            return exitUsage;
+        }
+        const std::string &v = args[++i];
+        bool ok = true;
+        if (a == "--size") ok = parseSize(v, frameWidth, frameHeight);
+        else if (a == "--window") ok = parseSize(v, windowWidth, windowHeight);
+        else if (a == "--seconds") {
+            char *end = nullptr;
+            seconds = std::strtod(v.c_str(), &end);
+            ok = end && !*end && seconds >= 0 && seconds <= 3600;
+        } else if (a == "--out") bmpPath = v;
+        else aviPath = v;
+        if (!ok || v.empty()) {
+            err << "zelcam preview: bad value '" << v << "' for " << a << "\n";
+            return exitUsage;
+        }
+    }
+
+    std::string why;
+    auto library = dl::DynamicLibrary::load("Capture.dll", &why);
+    if (!library) {
+        err << "zelcam preview: " << why << "\n";
+        return exitFailed;
+    }
+    auto initialize = library->function<decltype(&Initialize)>("Initialize");
+    auto uninitialize = library->function<decltype(&Uninitialize)>("Uninitialize");
+    auto startView = library->function<decltype(&StartView)>("StartView");
+    auto startVideo = library->function<decltype(&StartVideo)>("StartVideo");
+    auto stopVideo = library->function<decltype(&StopVideo)>("StopVideo");
+    if (!initialize || !uninitialize || !startView || !startVideo || !stopVideo) {
+        err << "zelcam preview: " << library->path() << " lacks the capture exports\n";
+        return exitFailed;
+    }
+
+    HWND window = zel_create_window(windowWidth, windowHeight);
+    CaptureContext context{};
+    context.requestedWidth = frameWidth;
+    context.requestedHeight = frameHeight;
+    int status = 0;
+    HWND captureWindow = nullptr;
+    if (!(initialize(window, &status, &context, &captureWindow) & 0xFF)) {
+        uninitialize();
+        zel_destroy_window(window);
+        err << "zelcam preview: no UVC camera connected\n";
+        return exitFailed;
+    }
+    startView();
+    if (!aviPath.empty()) startVideo(aviPath.c_str(), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) zel_pump_messages(20);
+    if (!aviPath.empty()) stopVideo();
+    capture::DibImage picture = pictureOf(window, windowWidth, windowHeight);
+    uninitialize();
+    zel_destroy_window(window);
+
+    if (!bmpPath.empty() && !picture.writeFile(bmpPath)) {
+        err << "zelcam preview: cannot write " << bmpPath << "\n";
+        return exitFailed;
+    }
+    out << "preview of " << frameWidth << "x" << frameHeight << " in a " << windowWidth << "x" << windowHeight
+        << " window for " << seconds << " s";
+    if (!bmpPath.empty()) out << "; picture saved to " << bmpPath;
+    if (!aviPath.empty()) out << "; recorded to " << aviPath;
+    out << "\n";
+    return 0;
+}
+
+}  // namespace zel::tools
