@@ -1,6 +1,8 @@
 #include "capture/VideoWindow.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "capture/FramePlacement.h"
@@ -165,6 +167,111 @@ void VideoWindow::runCommand(video::CaptureWindow &window) {
     case StopRecording: window.stop(); break;
     default: break;
     }
+}
+
+DibImage VideoWindow::grabbedFrame() {
+    std::lock_guard processing(processing_);
+    std::shared_ptr<CaptureDevice> device;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+    }
+    if (!device || device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
+    const BitmapInfoHeader format = device->videoFormat();
+    // After a quarter turn the format describes the turned picture, while the raw buffer
+    // still holds the frame as delivered, which is wider than high.
+    const int k = rotationCounter_ % 4;
+    int width = format.width, height = std::abs(format.height);
+    if (k % 2) width = std::max(format.width, std::abs(format.height)), height = std::min(format.width, std::abs(format.height));
+    const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
+    if (!device->waitRawFrame()) return {};
+    const std::vector<uint8_t> &raw = device->rawFrameBuffer();
+    const bool yuy2 = format.bitCount == 16;
+    const size_t sourceRow = yuy2 ? size_t(width) * 2 : row;
+    if (raw.size() < sourceRow * size_t(height)) return {};
+    auto bits = std::make_unique<uint8_t[]>(stride * size_t(height));
+    if (yuy2 && stride == row) {
+        yuy2ToBgr(width, height, raw.data(), bits.get());
+    } else {
+        // Widths that are no multiple of 4 get padded rows, as a 24-bit picture needs.
+        for (int y = 0; y < height; ++y) {
+            uint8_t *to = bits.get() + size_t(y) * stride;
+            if (yuy2) yuy2ToBgr(width, 1, raw.data() + size_t(height - 1 - y) * sourceRow, to);
+            else std::memcpy(to, raw.data() + size_t(y) * row, row);
+            std::memset(to + row, 0, stride - row);
+        }
+    }
+    DibImage image(width, height, 24, std::move(bits));
+    // The conversion stores the picture bottom row first, while the preview turns the YUY2
+    // frame stored top row first: the opposite angle gives the same turn on the screen.
+    static constexpr int yuy2Angles[4] = {0, 270, 180, 90}, rgbAngles[4] = {0, 90, 180, 270};
+    if (k) image.turn(yuy2 ? yuy2Angles[k] : rgbAngles[k]);
+    return image;
+}
+
+bool VideoWindow::videoFormat(BitmapInfoHeader &format) const {
+    std::lock_guard lock(mutex_);
+    if (!device_) return false;
+    format = device_->videoFormat();
+    return format.width > 0 && format.height != 0;
+}
+
+VideoWindow::Box VideoWindow::selection() const {
+    std::lock_guard lock(selectionMutex_);
+    return box_;
+}
+
+bool VideoWindow::applyArea(int x, int y, int width, int height, const std::function<bool()> &cancelled) {
+    x = x < 0 || x > 2000 ? 480 : x;
+    y = y < 0 || y > 2000 ? 640 : y;
+    width = width < 1 || width > 2000 ? 480 : width;
+    height = height < 1 || height > 2000 ? 640 : height;
+    {
+        std::lock_guard lock(selectionMutex_);
+        requestedArea_ = {x, y, width, height};
+    }
+    double scale = 0.0;
+    for (int attempt = 0; attempt < 50 && scale == 0.0; ++attempt) {
+        for (int i = 0; i < 10; ++i) {
+            if (cancelled()) return false;
+            sleepMs(10);
+        }
+        std::lock_guard processing(processing_);
+        std::shared_ptr<CaptureDevice> device;
+        {
+            std::lock_guard lock(mutex_);
+            device = device_;
+        }
+        if (!device || device->workingFrame().width() <= 0) continue;
+        int outer[4] = {0, 0, 0, 0};
+        zel_window_rect(zel_get_parent(handle_), outer);
+        scale_ = double(outer[3] - outer[1]) / double(device->workingFrame().height());
+        scale = scale_;
+    }
+    if (scale == 0.0) return false;
+    const double factor = zoom_ * scale;
+    Box box;
+    box.left = int(x * factor);
+    box.top = int(y * factor);
+    box.right = box.left + int(width * factor);
+    box.bottom = box.top + int(height * factor);
+    {
+        std::lock_guard lock(selectionMutex_);
+        box_ = box;
+        const double zoom = zoom_;
+        selectionBase_ = {int(box.left / zoom), int(box.top / zoom), int(box.right / zoom), int(box.bottom / zoom)};
+    }
+    invalidate();
+    return true;
+}
+
+void VideoWindow::cancelSelection() {
+    {
+        std::lock_guard lock(selectionMutex_);
+        box_ = Box{};
+    }
+    locked_ = false;
+    invalidate();
 }
 
 void VideoWindow::invalidate() { zel_invalidate_rect(handle_, nullptr, 1); }

@@ -56,6 +56,25 @@ public:
     void setOffset(int x, int y) { offsetX_ = x, offsetY_ = y; }
     void moveOffset(int dx, int dy) { offsetX_ += dx, offsetY_ += dy; }
 
+    // The latest frame the capture thread fetched, as a 24-bit picture turned as the preview
+    // turns it; empty without a device or format. Taken between two processed frames, so
+    // the capture thread never refills the buffer during the copy.
+    DibImage grabbedFrame();
+    // The driver's format of the current connection; false without a device or format.
+    bool videoFormat(BitmapInfoHeader &format) const;
+
+    // The selection box in window client pixels; (-1, -1, -1, -1) while none is shown.
+    struct Box {
+        int left = -1, top = -1, right = -1, bottom = -1;
+    };
+    Box selection() const;
+    // Places the box for an area in frame pixels (clamped as stored in requestedArea);
+    // waits up to 5 s for a drawn frame. False when none came.
+    bool applyArea(int x, int y, int width, int height, const std::function<bool()> &cancelled);
+    void cancelSelection();
+    void setLocked(bool on) { locked_ = on; }
+    bool locked() const { return locked_; }
+
     // Processes one frame of the device (see the class comment).
     void processFrame(CaptureDevice &device, const std::function<bool()> &cancelled);
     // Invalidates the whole window, asking for erasure (the picture stays; the selection
@@ -85,6 +104,13 @@ private:
     std::atomic<int> offsetX_{0}, offsetY_{0};
     std::shared_ptr<CaptureDevice> device_;
     std::mutex processing_;  // one frame at a time
+    mutable std::mutex selectionMutex_;  // box_, selectionBase_, requestedArea_
+    Box box_;
+    Box selectionBase_;
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    } requestedArea_;
+    std::atomic<bool> locked_{false};
 };
 
 // Byte flags of the caller's context, shared with the caller's threads.
