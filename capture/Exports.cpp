@@ -167,7 +167,8 @@ void UnLockSelectBox(void) {
 BOOL CancelSelected(void) {
     VideoWindow *w = window();
     if (!w) return FALSE;
-    w->cancelSelection();
+    // Taken by the window as a right click: the box goes and the lock is released.
+    zel_send_message(w->handle(), WM_RBUTTONDOWN, MK_RBUTTON, 0);
     return TRUE;
 }
 

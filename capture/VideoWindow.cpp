@@ -24,16 +24,128 @@ void invalidateForeground() {
 }  // namespace
 
 LRESULT VideoWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *self = reinterpret_cast<VideoWindow *>(zel_get_window_data(window));
     switch (message) {
     case WM_ERASEBKGND: return 1;  // the picture stays; nothing is erased
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        zel_begin_paint(window, &paint);
+        HDC dc = zel_begin_paint(window, &paint);
+        if (self) self->paintBox(dc);
         zel_end_paint(window, &paint);
         return 0;
     }
-    default: return zel_def_window_proc(window, message, wParam, lParam);
+    case WM_RBUTTONDOWN:
+        if (self) self->cancelSelection();
+        return zel_def_window_proc(window, message, wParam, lParam);
+    default:
+        if (self && self->mouseMessage(message, wParam, int(int16_t(lParam & 0xFFFF)), int(int16_t((lParam >> 16) & 0xFFFF))))
+            return message == WM_SETCURSOR ? 1 : 0;
+        return zel_def_window_proc(window, message, wParam, lParam);
     }
+}
+
+bool VideoWindow::mouseMessage(UINT message, WPARAM wParam, int x, int y) {
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        lastX_ = x, lastY_ = y;
+        if (moveMode_) {
+            rubberBand_ = true;
+            zel_set_cursor(handle_, moveCursor);
+            return true;
+        }
+        const Box box = selection();
+        const bool present = box.left != -1 || box.top != -1 || box.right != -1 || box.bottom != -1;
+        const SelectionTracker::Hit hit = present ? SelectionTracker::hitTest(box, x, y) : SelectionTracker::Nothing;
+        invalidate();
+        if (hit == SelectionTracker::Nothing) {
+            if (present) return true;  // a new box only where none is shown
+            anchorX_ = x, anchorY_ = y;
+            rubberBand_ = true;
+        } else {
+            tracker_.begin(hit, box, x, y, locked_);
+            zel_set_capture(handle_);
+        }
+        return true;
+    }
+    case WM_MOUSEMOVE:
+        if (tracker_.dragging()) {
+            setBox(tracker_.step(x, y));
+            invalidate();
+        } else if (rubberBand_ && moveMode_) {
+            zel_set_cursor(handle_, moveCursor);
+            moveOffset(x - lastX_, y - lastY_);
+        } else if (rubberBand_) {
+            setBox({anchorX_ + 1, anchorY_ + 1, x, y});
+            invalidate();
+        }
+        lastX_ = x, lastY_ = y;
+        return true;
+    case WM_LBUTTONUP:
+        if (tracker_.dragging()) {
+            tracker_.end();
+            zel_release_capture();
+        }
+        rubberBand_ = false;
+        invalidate();
+        setBox(selection());
+        return true;
+    case WM_LBUTTONDBLCLK: {
+        const Box box = selection();
+        if (box.left == -1 && box.top == -1 && box.right == -1 && box.bottom == -1) {
+            Area area;
+            {
+                std::lock_guard lock(selectionMutex_);
+                area = requestedArea_;
+            }
+            applyArea(area.x, area.y, area.width, area.height, [] { return false; });
+        }
+        return true;
+    }
+    case WM_SETCURSOR: {
+        static constexpr int cursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENS,
+                                          IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZEALL};
+        const SelectionTracker::Hit hit = SelectionTracker::hitTest(selection(), lastX_, lastY_);
+        if (moveMode_ && rubberBand_) zel_set_cursor(handle_, moveCursor);
+        else zel_set_cursor(handle_, hit == SelectionTracker::Nothing ? defaultCursor : cursors[hit]);
+        return true;
+    }
+    case WM_COMMAND:
+        if ((wParam & 0xFFFF) != moveModeCommand) return false;
+        moveMode_ = !moveMode_;
+        return true;
+    default: return false;
+    }
+}
+
+void VideoWindow::paintBox(HDC dc) {
+    const Box box = selection().normalised();
+    if (box.left == -1 && box.top == -1 && box.right == -1 && box.bottom == -1) return;
+    // A solid border with the handles inside it.
+    const COLORREF black = 0;
+    const RECT border{box.left, box.top, box.right, box.bottom};
+    zel_frame_rect(dc, &border, black);
+    const int h = SelectionTracker::handleSize, midX = (box.left + box.right - h) / 2, midY = (box.top + box.bottom - h) / 2;
+    const int xs[3] = {box.left, midX, box.right - h}, ys[3] = {box.top, midY, box.bottom - h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) continue;
+            const RECT handle{xs[i], ys[j], xs[i] + h, ys[j] + h};
+            zel_fill_rect(dc, &handle, black);
+        }
+}
+
+void VideoWindow::setBox(const Box &box) {
+    std::lock_guard lock(selectionMutex_);
+    box_ = box;
+    const double zoom = zoom_;
+    selectionBase_ = {int(box.left / zoom), int(box.top / zoom), int(box.right / zoom), int(box.bottom / zoom)};
+}
+
+void VideoWindow::setZoom(double z) {
+    zoom_ = z;
+    std::lock_guard lock(selectionMutex_);
+    if (box_ == Box{}) return;  // no box shown
+    box_ = {int(selectionBase_.left * z), int(selectionBase_.top * z), int(selectionBase_.right * z), int(selectionBase_.bottom * z)};
 }
 
 VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : connectionState_(connectionState) {
@@ -41,12 +153,13 @@ VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : conne
         ZELWNDCLASS c{};
         c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
         c.proc = procedure;
-        c.cursor = IDC_ARROW;
+        c.cursor = defaultCursor;
         c.background = zel_get_sys_color(COLOR_BTNFACE);
         c.className = className;
         zel_register_class(&c);
     }
     handle_ = zel_create_window_ex(className, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0, nullptr);
+    if (handle_) zel_set_window_data(handle_, reinterpret_cast<intptr_t>(this));
 }
 
 VideoWindow::~VideoWindow() {
@@ -170,13 +283,14 @@ void VideoWindow::runCommand(video::CaptureWindow &window) {
 }
 
 DibImage VideoWindow::grabbedFrame() {
-    std::lock_guard processing(processing_);
     std::shared_ptr<CaptureDevice> device;
     {
         std::lock_guard lock(mutex_);
         device = device_;
     }
-    if (!device || device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
+    if (!device) return {};
+    std::lock_guard frame(device->frameMutex());
+    if (device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
     const BitmapInfoHeader format = device->videoFormat();
     // After a quarter turn the format describes the turned picture, while the raw buffer
     // still holds the frame as delivered, which is wider than high.
@@ -184,7 +298,6 @@ DibImage VideoWindow::grabbedFrame() {
     int width = format.width, height = std::abs(format.height);
     if (k % 2) width = std::max(format.width, std::abs(format.height)), height = std::min(format.width, std::abs(format.height));
     const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
-    if (!device->waitRawFrame()) return {};
     const std::vector<uint8_t> &raw = device->rawFrameBuffer();
     const bool yuy2 = format.bitCount == 16;
     const size_t sourceRow = yuy2 ? size_t(width) * 2 : row;
@@ -210,9 +323,14 @@ DibImage VideoWindow::grabbedFrame() {
 }
 
 bool VideoWindow::videoFormat(BitmapInfoHeader &format) const {
-    std::lock_guard lock(mutex_);
-    if (!device_) return false;
-    format = device_->videoFormat();
+    std::shared_ptr<CaptureDevice> device;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+    }
+    if (!device) return false;
+    std::lock_guard frame(device->frameMutex());
+    format = device->videoFormat();
     return format.width > 0 && format.height != 0;
 }
 
@@ -255,12 +373,7 @@ bool VideoWindow::applyArea(int x, int y, int width, int height, const std::func
     box.top = int(y * factor);
     box.right = box.left + int(width * factor);
     box.bottom = box.top + int(height * factor);
-    {
-        std::lock_guard lock(selectionMutex_);
-        box_ = box;
-        const double zoom = zoom_;
-        selectionBase_ = {int(box.left / zoom), int(box.top / zoom), int(box.right / zoom), int(box.bottom / zoom)};
-    }
+    setBox(box);
     invalidate();
     return true;
 }
@@ -287,9 +400,11 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     }
     device.grab(cancelled);  // without a new frame the previous one is drawn again
 
-    BitmapInfoHeader &format = device.videoFormat();
     DibImage &working = device.workingFrame();
-    if (!device.waitRawFrame() || !working.load(device.rawFrameBuffer(), format)) return;
+    {
+        std::lock_guard frame(device.frameMutex());
+        if (!working.load(device.rawFrameBuffer(), device.videoFormat())) return;
+    }
     static constexpr int angles[4] = {0, 90, 180, 270};
     if (const int turns = rotationCounter_ % 4) working.turn(angles[turns]);
 
@@ -300,9 +415,12 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     scale_ = double(outer[3] - outer[1]) / double(working.height());
     if (loadFlag(context->viewStopped) == 1) return;
 
-    format.width = working.width();
-    format.height = working.height();
-    const Placement p = placeFrame(client[2], client[3], format.width, format.height, zoom_, scale_, offsetX_, offsetY_);
+    {
+        std::lock_guard frame(device.frameMutex());
+        device.videoFormat().width = working.width();
+        device.videoFormat().height = working.height();
+    }
+    const Placement p = placeFrame(client[2], client[3], working.width(), working.height(), zoom_, scale_, offsetX_, offsetY_);
     zel_move_window(handle_, p.x, p.y, p.width, p.height, 1);
     // StopView may have hidden the window between the test above and the move.
     if (loadFlag(context->viewStopped) == 1) {
