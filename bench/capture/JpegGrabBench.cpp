@@ -2,7 +2,6 @@
 // camera), against a bare libjpeg-turbo encode of the whole frame's picture to a file with
 // the converter's settings (quality 90, 4:2:0).
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <jpeglib.h>  // after cstdio, which it needs
 
 #include "Capture.h"
 #include "platform/devices/DeviceIo.h"
@@ -97,3 +98,4 @@ void BareEncode(benchmark::State &state) {
 BENCHMARK(BareEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+BENCHMARK_MAIN();

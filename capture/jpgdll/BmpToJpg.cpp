@@ -1,10 +1,11 @@
 // BmpToJpg: reads a 24-bit BMP file and writes it as a baseline JPEG file (quality 90,
 // 4:2:0 chroma sampling, JFIF header). Both paths may be in Windows form.
-#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+
+#include <jpeglib.h>  // after cstdio, which it needs
 
 #include "capture/jpgdll/BmpReader.h"
 #include "platform/files/PathMapper.h"
