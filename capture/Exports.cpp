@@ -108,7 +108,9 @@ void ZoomVideo(int mode) {
 void RotationVideo(int direction) {
     VideoWindow *w = window();
     if (!w || !connected(w)) return;
-    if ((direction & 0xFF) == 0) w->setRotationCounter(w->rotationCounter() + 1);
+    const bool forward = (direction & 0xFF) == 0;
+    w->turnBox(forward);
+    if (forward) w->setRotationCounter(w->rotationCounter() + 1);
     else w->setRotationCounter(w->rotationCounter() == 0 ? 3 : w->rotationCounter() - 1);
     settle();
 }

@@ -141,6 +141,22 @@ void VideoWindow::setBox(const Box &box) {
     selectionBase_ = {int(box.left / zoom), int(box.top / zoom), int(box.right / zoom), int(box.bottom / zoom)};
 }
 
+void VideoWindow::turnBox(bool forward) {
+    std::lock_guard lock(selectionMutex_);
+    const double width = shownWidth_, height = shownHeight_, oldScale = scale_, zoom = zoom_;
+    if (box_ == Box{} || width <= 0 || height <= 0 || oldScale <= 0) return;
+    // Turned in frame pixels; the turned picture is fitted to the same window height, so
+    // its scale changes by height / width.
+    const double newScale = oldScale * height / width, from = zoom * oldScale, to = zoom * newScale;
+    const double l = box_.left / from, t = box_.top / from, r = box_.right / from, b = box_.bottom / from;
+    const double turned[4] = {forward ? height - b : t, forward ? l : width - r, forward ? height - t : b, forward ? r : width - l};
+    box_ = {int(turned[0] * to), int(turned[1] * to), int(turned[2] * to), int(turned[3] * to)};
+    selectionBase_ = {int(box_.left / zoom), int(box_.top / zoom), int(box_.right / zoom), int(box_.bottom / zoom)};
+    // Until the next frame shows the turned picture, grabs convert with its scale.
+    scale_ = newScale;
+    shownWidth_ = int(height), shownHeight_ = int(width);
+}
+
 void VideoWindow::setZoom(double z) {
     zoom_ = z;
     std::lock_guard lock(selectionMutex_);
@@ -408,6 +424,8 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     static constexpr int angles[4] = {0, 90, 180, 270};
     if (const int turns = rotationCounter_ % 4) working.turn(angles[turns]);
 
+    shownWidth_ = working.width();
+    shownHeight_ = working.height();
     HWND parent = zel_get_parent(handle_);
     int outer[4] = {0, 0, 0, 0}, client[4] = {0, 0, 0, 0};
     zel_window_rect(parent, outer);

@@ -50,6 +50,8 @@ public:
     // Zoom, offsets and rotation: read by the next processed frame.
     double zoom() const { return zoom_; }
     void setZoom(double z);  // the box follows
+    // Turns the box with the picture by a quarter turn, forward (clockwise) or back.
+    void turnBox(bool forward);
     double scale() const { return scale_; }
     void setMoveMode(bool on) { moveMode_ = on; }
     bool moveMode() const { return moveMode_; }
@@ -109,6 +111,7 @@ private:
     std::atomic<double> scale_{1.0};
     std::atomic<int> rotationCounter_{1};
     std::atomic<int> offsetX_{0}, offsetY_{0};
+    std::atomic<int> shownWidth_{0}, shownHeight_{0};  // the working frame last processed
     std::shared_ptr<CaptureDevice> device_;
     std::mutex processing_;  // one frame at a time
     mutable std::mutex selectionMutex_;  // box_, selectionBase_, requestedArea_

@@ -131,3 +131,18 @@ TEST_F(SelectionBoxTest, MoveModeShiftsThePictureInsteadOfDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionBoxTest, TheBoxTurnsWithThePicture) {
+    ASSERT_TRUE(SetSlelectedArea(20, 30, 100, 80) & 0xFF);
+    ASSERT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    const std::vector<uint8_t> before(buffer_.begin(), buffer_.begin() + context_.bmpBytes);
+    RotationVideo(0);  // the same part of the page, turned: 80 x 100
+    EXPECT_TRUE(waitFor([&] { return size() == std::pair(80, 100); }));
+    RotationVideo(1);
+    EXPECT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), buffer_.begin()));
+}
+
+}  // namespace
