@@ -84,6 +84,7 @@ bool CaptureDevice::refreshFormat() {
     if (!window_ || window_->formatSize() == 0) return false;
     BitmapInfoHeader format{};
     window_->getFormat(&format, sizeof format);
+    std::lock_guard lock(frameMutex_);
     const bool changed = format.sizeImage != videoFormat_.sizeImage;
     videoFormat_ = format;
     if (changed) rawFrameBuffer_.assign(format.sizeImage, 0);
@@ -104,22 +105,16 @@ bool CaptureDevice::grab(const std::function<bool()> &cancelled) {
     return false;
 }
 
-bool CaptureDevice::waitRawFrame() const {
-    for (int i = 0; i < 100 && copyingFrame_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !copyingFrame_;
-}
-
 LRESULT CaptureDevice::frameCallback(HWND window, VIDEOHDR *header) {
     if (!zel_is_window(window) || !header) return 0;
     auto object = video::CaptureWindow::find(window);
     auto *device = object ? reinterpret_cast<CaptureDevice *>(object->userData()) : nullptr;
     if (!device) return 0;
-    device->copyingFrame_ = true;
+    std::lock_guard lock(device->frameMutex_);
     // Never more than the buffer holds or the driver delivered.
     const size_t n = std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
     std::memcpy(device->rawFrameBuffer_.data(), header->lpData, n);
     device->frameEvent_.set();
-    device->copyingFrame_ = false;
     return 0;
 }
 

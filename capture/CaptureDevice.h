@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "capture/DibImage.h"
@@ -36,7 +37,10 @@ public:
     std::shared_ptr<video::CaptureWindow> window() const { return window_; }
     BitmapInfoHeader &videoFormat() { return videoFormat_; }
     const std::vector<uint8_t> &rawFrameBuffer() const { return rawFrameBuffer_; }
-    bool waitRawFrame() const;  // waits up to 1 s while the frame callback copies
+    // Held while the frame callback copies into the raw frame buffer or the format changes,
+    // and by every reader of either (the preview and the grabs), so no reader sees half a
+    // frame. Never held across a driver call.
+    std::mutex &frameMutex() const { return frameMutex_; }
     DibImage &workingFrame() { return workingFrame_; }
     std::vector<uint8_t> &drawBuffer() { return drawBuffer_; }  // the working frame as 24-bit rows
 
@@ -45,10 +49,10 @@ private:
     static LRESULT errorCallback(HWND window, int id, const char *text);
 
     std::atomic<int> &connectionState_;
+    mutable std::mutex frameMutex_;
     std::vector<uint8_t> rawFrameBuffer_;
     AutoResetEvent frameEvent_;
     BitmapInfoHeader videoFormat_{};
-    std::atomic<bool> copyingFrame_{false};
     DibImage workingFrame_;
     std::vector<uint8_t> drawBuffer_;
     HWND popup_ = nullptr;

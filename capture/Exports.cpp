@@ -1,15 +1,20 @@
-// The exported functions. The selection box, grabs and timed capture are not part of this
-// build yet: their exports do nothing and return their failure value.
+// The exported functions.
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "Capture.h"
+#include "capture/BackgroundCapture.h"
 #include "capture/Base64Decoder.h"
+#include "capture/FrameGrab.h"
 #include "capture/ProductId.h"
 #include "capture/Session.h"
 
 namespace {
 
+using zel::capture::BackgroundCapture;
+using zel::capture::FrameGrab;
 using zel::capture::Session;
 using zel::capture::VideoWindow;
 
@@ -17,6 +22,9 @@ Session &session() { return Session::instance(); }
 VideoWindow *window() { return session().window(); }
 
 bool connected(VideoWindow *w) { return w->context() && zel::capture::loadFlag(w->context()->connected) == 1; }
+
+// A folder given to a background capture, at most 259 characters, copied before it starts.
+std::string folderText(const char *folder) { return folder ? std::string(folder, strnlen(folder, 259)) : std::string(); }
 
 void invalidateForeground() {
     if (HWND foreground = zel_foreground_window()) zel_invalidate_rect(foreground, nullptr, 1);
@@ -100,7 +108,9 @@ void ZoomVideo(int mode) {
 void RotationVideo(int direction) {
     VideoWindow *w = window();
     if (!w || !connected(w)) return;
-    if ((direction & 0xFF) == 0) w->setRotationCounter(w->rotationCounter() + 1);
+    const bool forward = (direction & 0xFF) == 0;
+    w->turnBox(forward);
+    if (forward) w->setRotationCounter(w->rotationCounter() + 1);
     else w->setRotationCounter(w->rotationCounter() == 0 ? 3 : w->rotationCounter() - 1);
     settle();
 }
@@ -139,22 +149,67 @@ BOOL MoveCaptureWindow(int dx, int dy) {
     return TRUE;
 }
 
-BOOL SetSlelectedArea(int, int, int, int) { return FALSE; }
-void LockSelectBox(void) {}
-void UnLockSelectBox(void) {}
-BOOL CancelSelected(void) { return FALSE; }
+BOOL SetSlelectedArea(int x, int y, int width, int height) {
+    VideoWindow *w = window();
+    if (!w) return FALSE;
+    session().startWorker(Session::SelectionArea, [w, x, y, width, height](std::stop_token stop) {
+        w->applyArea(x, y, width, height, [&stop] { return stop.stop_requested(); });
+    });
+    return TRUE;
+}
 
-BOOL GetRawFrame(CaptureContext *) { return FALSE; }
-BOOL GetRawFrameToBmp(CaptureContext *, const char *) { return FALSE; }
-BOOL GetRawFrameBySelect(CaptureContext *) { return FALSE; }
-BOOL GetRawFrameBySelectToBmp(CaptureContext *, const char *) { return FALSE; }
-BOOL GetRgbFrameBySelectToJpeg(CaptureContext *, const char *) { return FALSE; }
-BOOL GetRgbFrameToJpeg(const char *) { return FALSE; }
+void LockSelectBox(void) {
+    if (VideoWindow *w = window()) w->setLocked(true);
+}
 
-int StartAutoCollect(int, const char *) { return 0; }
-void StopAutoCollect(void) {}
-int StartOutKeyCatch(const char *) { return 0; }
-void StopAutoOutKeyCatch(void) {}
+void UnLockSelectBox(void) {
+    if (VideoWindow *w = window()) w->setLocked(false);
+}
+
+BOOL CancelSelected(void) {
+    VideoWindow *w = window();
+    if (!w) return FALSE;
+    // Taken by the window as a right click: the box goes and the lock is released.
+    zel_send_message(w->handle(), WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    return TRUE;
+}
+
+BOOL GetRawFrameToBmp(CaptureContext *context, const char *bmpPath) {
+    return FrameGrab::wholeFrame(window(), context, bmpPath);
+}
+BOOL GetRawFrame(CaptureContext *context) { return GetRawFrameToBmp(context, nullptr); }
+BOOL GetRawFrameBySelectToBmp(CaptureContext *context, const char *bmpPath) {
+    return FrameGrab::selection(window(), context, bmpPath);
+}
+BOOL GetRawFrameBySelect(CaptureContext *context) { return GetRawFrameBySelectToBmp(context, nullptr); }
+BOOL GetRgbFrameBySelectToJpeg(CaptureContext *context, const char *jpgPath) {
+    return FrameGrab::selectionToJpeg(window(), context, jpgPath);
+}
+BOOL GetRgbFrameToJpeg(const char *jpgPath) { return GetRgbFrameBySelectToJpeg(nullptr, jpgPath); }
+
+int StartAutoCollect(int intervalSeconds, const char *folder) {
+    VideoWindow *w = window();
+    if (!w) return 0;
+    BackgroundCapture::interval = static_cast<uint32_t>(intervalSeconds);
+    session().startWorker(Session::AutoCollect, [w, copy = folderText(folder)](std::stop_token stop) {
+        BackgroundCapture::autoCollect(w, copy, stop);
+    });
+    return 1;
+}
+
+void StopAutoCollect(void) { BackgroundCapture::interval = 0; }
+
+int StartOutKeyCatch(const char *folder) {
+    VideoWindow *w = window();
+    if (!w) return 0;
+    BackgroundCapture::buttonRun = true;
+    session().startWorker(Session::ButtonCapture, [w, copy = folderText(folder)](std::stop_token stop) {
+        BackgroundCapture::buttonCapture(w, copy, stop);
+    });
+    return 1;
+}
+
+void StopAutoOutKeyCatch(void) { BackgroundCapture::buttonRun = false; }
 
 const char *GetProductID_0X(void) { return zel::capture::productIdText(); }
 

@@ -1,6 +1,8 @@
 #include "capture/VideoWindow.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "capture/FramePlacement.h"
@@ -22,16 +24,144 @@ void invalidateForeground() {
 }  // namespace
 
 LRESULT VideoWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *self = reinterpret_cast<VideoWindow *>(zel_get_window_data(window));
     switch (message) {
     case WM_ERASEBKGND: return 1;  // the picture stays; nothing is erased
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        zel_begin_paint(window, &paint);
+        HDC dc = zel_begin_paint(window, &paint);
+        if (self) self->paintBox(dc);
         zel_end_paint(window, &paint);
         return 0;
     }
-    default: return zel_def_window_proc(window, message, wParam, lParam);
+    case WM_RBUTTONDOWN:
+        if (self) self->cancelSelection();
+        return zel_def_window_proc(window, message, wParam, lParam);
+    default:
+        if (self && self->mouseMessage(message, wParam, int(int16_t(lParam & 0xFFFF)), int(int16_t((lParam >> 16) & 0xFFFF))))
+            return message == WM_SETCURSOR ? 1 : 0;
+        return zel_def_window_proc(window, message, wParam, lParam);
     }
+}
+
+bool VideoWindow::mouseMessage(UINT message, WPARAM wParam, int x, int y) {
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        lastX_ = x, lastY_ = y;
+        if (moveMode_) {
+            rubberBand_ = true;
+            zel_set_cursor(handle_, moveCursor);
+            return true;
+        }
+        const Box box = selection();
+        const bool present = box.left != -1 || box.top != -1 || box.right != -1 || box.bottom != -1;
+        const SelectionTracker::Hit hit = present ? SelectionTracker::hitTest(box, x, y) : SelectionTracker::Nothing;
+        invalidate();
+        if (hit == SelectionTracker::Nothing) {
+            if (present) return true;  // a new box only where none is shown
+            anchorX_ = x, anchorY_ = y;
+            rubberBand_ = true;
+        } else {
+            tracker_.begin(hit, box, x, y, locked_);
+            zel_set_capture(handle_);
+        }
+        return true;
+    }
+    case WM_MOUSEMOVE:
+        if (tracker_.dragging()) {
+            setBox(tracker_.step(x, y));
+            invalidate();
+        } else if (rubberBand_ && moveMode_) {
+            zel_set_cursor(handle_, moveCursor);
+            moveOffset(x - lastX_, y - lastY_);
+        } else if (rubberBand_) {
+            setBox({anchorX_ + 1, anchorY_ + 1, x, y});
+            invalidate();
+        }
+        lastX_ = x, lastY_ = y;
+        return true;
+    case WM_LBUTTONUP:
+        if (tracker_.dragging()) {
+            tracker_.end();
+            zel_release_capture();
+        }
+        rubberBand_ = false;
+        invalidate();
+        setBox(selection());
+        return true;
+    case WM_LBUTTONDBLCLK: {
+        const Box box = selection();
+        if (box.left == -1 && box.top == -1 && box.right == -1 && box.bottom == -1) {
+            Area area;
+            {
+                std::lock_guard lock(selectionMutex_);
+                area = requestedArea_;
+            }
+            applyArea(area.x, area.y, area.width, area.height, [] { return false; });
+        }
+        return true;
+    }
+    case WM_SETCURSOR: {
+        static constexpr int cursors[] = {IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENS,
+                                          IDC_SIZEWE,   IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZEALL};
+        const SelectionTracker::Hit hit = SelectionTracker::hitTest(selection(), lastX_, lastY_);
+        if (moveMode_ && rubberBand_) zel_set_cursor(handle_, moveCursor);
+        else zel_set_cursor(handle_, hit == SelectionTracker::Nothing ? defaultCursor : cursors[hit]);
+        return true;
+    }
+    case WM_COMMAND:
+        if ((wParam & 0xFFFF) != moveModeCommand) return false;
+        moveMode_ = !moveMode_;
+        return true;
+    default: return false;
+    }
+}
+
+void VideoWindow::paintBox(HDC dc) {
+    const Box box = selection().normalised();
+    if (box.left == -1 && box.top == -1 && box.right == -1 && box.bottom == -1) return;
+    // A solid border with the handles inside it.
+    const COLORREF black = 0;
+    const RECT border{box.left, box.top, box.right, box.bottom};
+    zel_frame_rect(dc, &border, black);
+    const int h = SelectionTracker::handleSize, midX = (box.left + box.right - h) / 2, midY = (box.top + box.bottom - h) / 2;
+    const int xs[3] = {box.left, midX, box.right - h}, ys[3] = {box.top, midY, box.bottom - h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) continue;
+            const RECT handle{xs[i], ys[j], xs[i] + h, ys[j] + h};
+            zel_fill_rect(dc, &handle, black);
+        }
+}
+
+void VideoWindow::setBox(const Box &box) {
+    std::lock_guard lock(selectionMutex_);
+    box_ = box;
+    const double zoom = zoom_;
+    selectionBase_ = {int(box.left / zoom), int(box.top / zoom), int(box.right / zoom), int(box.bottom / zoom)};
+}
+
+void VideoWindow::turnBox(bool forward) {
+    std::lock_guard lock(selectionMutex_);
+    const double width = shownWidth_, height = shownHeight_, oldScale = scale_, zoom = zoom_;
+    if (box_ == Box{} || width <= 0 || height <= 0 || oldScale <= 0) return;
+    // Turned in frame pixels; the turned picture is fitted to the same window height, so
+    // its scale changes by height / width.
+    const double newScale = oldScale * height / width, from = zoom * oldScale, to = zoom * newScale;
+    const double l = box_.left / from, t = box_.top / from, r = box_.right / from, b = box_.bottom / from;
+    const double turned[4] = {forward ? height - b : t, forward ? l : width - r, forward ? height - t : b, forward ? r : width - l};
+    box_ = {int(turned[0] * to), int(turned[1] * to), int(turned[2] * to), int(turned[3] * to)};
+    selectionBase_ = {int(box_.left / zoom), int(box_.top / zoom), int(box_.right / zoom), int(box_.bottom / zoom)};
+    // Until the next frame shows the turned picture, grabs convert with its scale.
+    scale_ = newScale;
+    shownWidth_ = int(height), shownHeight_ = int(width);
+}
+
+void VideoWindow::setZoom(double z) {
+    zoom_ = z;
+    std::lock_guard lock(selectionMutex_);
+    if (box_ == Box{}) return;  // no box shown
+    box_ = {int(selectionBase_.left * z), int(selectionBase_.top * z), int(selectionBase_.right * z), int(selectionBase_.bottom * z)};
 }
 
 VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : connectionState_(connectionState) {
@@ -39,12 +169,13 @@ VideoWindow::VideoWindow(HWND parent, std::atomic<int> &connectionState) : conne
         ZELWNDCLASS c{};
         c.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
         c.proc = procedure;
-        c.cursor = IDC_ARROW;
+        c.cursor = defaultCursor;
         c.background = zel_get_sys_color(COLOR_BTNFACE);
         c.className = className;
         zel_register_class(&c);
     }
     handle_ = zel_create_window_ex(className, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, 0, nullptr);
+    if (handle_) zel_set_window_data(handle_, reinterpret_cast<intptr_t>(this));
 }
 
 VideoWindow::~VideoWindow() {
@@ -167,6 +298,111 @@ void VideoWindow::runCommand(video::CaptureWindow &window) {
     }
 }
 
+DibImage VideoWindow::grabbedFrame() {
+    std::shared_ptr<CaptureDevice> device;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+    }
+    if (!device) return {};
+    std::lock_guard frame(device->frameMutex());
+    if (device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
+    const BitmapInfoHeader format = device->videoFormat();
+    // After a quarter turn the format describes the turned picture, while the raw buffer
+    // still holds the frame as delivered, which is wider than high.
+    const int k = rotationCounter_ % 4;
+    int width = format.width, height = std::abs(format.height);
+    if (k % 2) width = std::max(format.width, std::abs(format.height)), height = std::min(format.width, std::abs(format.height));
+    const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
+    const std::vector<uint8_t> &raw = device->rawFrameBuffer();
+    const bool yuy2 = format.bitCount == 16;
+    const size_t sourceRow = yuy2 ? size_t(width) * 2 : row;
+    if (raw.size() < sourceRow * size_t(height)) return {};
+    auto bits = std::make_unique<uint8_t[]>(stride * size_t(height));
+    if (yuy2 && stride == row) {
+        yuy2ToBgr(width, height, raw.data(), bits.get());
+    } else {
+        // Widths that are no multiple of 4 get padded rows, as a 24-bit picture needs.
+        for (int y = 0; y < height; ++y) {
+            uint8_t *to = bits.get() + size_t(y) * stride;
+            if (yuy2) yuy2ToBgr(width, 1, raw.data() + size_t(height - 1 - y) * sourceRow, to);
+            else std::memcpy(to, raw.data() + size_t(y) * row, row);
+            std::memset(to + row, 0, stride - row);
+        }
+    }
+    DibImage image(width, height, 24, std::move(bits));
+    // The conversion stores the picture bottom row first, while the preview turns the YUY2
+    // frame stored top row first: the opposite angle gives the same turn on the screen.
+    static constexpr int yuy2Angles[4] = {0, 270, 180, 90}, rgbAngles[4] = {0, 90, 180, 270};
+    if (k) image.turn(yuy2 ? yuy2Angles[k] : rgbAngles[k]);
+    return image;
+}
+
+bool VideoWindow::videoFormat(BitmapInfoHeader &format) const {
+    std::shared_ptr<CaptureDevice> device;
+    {
+        std::lock_guard lock(mutex_);
+        device = device_;
+    }
+    if (!device) return false;
+    std::lock_guard frame(device->frameMutex());
+    format = device->videoFormat();
+    return format.width > 0 && format.height != 0;
+}
+
+VideoWindow::Box VideoWindow::selection() const {
+    std::lock_guard lock(selectionMutex_);
+    return box_;
+}
+
+bool VideoWindow::applyArea(int x, int y, int width, int height, const std::function<bool()> &cancelled) {
+    x = x < 0 || x > 2000 ? 480 : x;
+    y = y < 0 || y > 2000 ? 640 : y;
+    width = width < 1 || width > 2000 ? 480 : width;
+    height = height < 1 || height > 2000 ? 640 : height;
+    {
+        std::lock_guard lock(selectionMutex_);
+        requestedArea_ = {x, y, width, height};
+    }
+    double scale = 0.0;
+    for (int attempt = 0; attempt < 50 && scale == 0.0; ++attempt) {
+        for (int i = 0; i < 10; ++i) {
+            if (cancelled()) return false;
+            sleepMs(10);
+        }
+        std::lock_guard processing(processing_);
+        std::shared_ptr<CaptureDevice> device;
+        {
+            std::lock_guard lock(mutex_);
+            device = device_;
+        }
+        if (!device || device->workingFrame().width() <= 0) continue;
+        int outer[4] = {0, 0, 0, 0};
+        zel_window_rect(zel_get_parent(handle_), outer);
+        scale_ = double(outer[3] - outer[1]) / double(device->workingFrame().height());
+        scale = scale_;
+    }
+    if (scale == 0.0) return false;
+    const double factor = zoom_ * scale;
+    Box box;
+    box.left = int(x * factor);
+    box.top = int(y * factor);
+    box.right = box.left + int(width * factor);
+    box.bottom = box.top + int(height * factor);
+    setBox(box);
+    invalidate();
+    return true;
+}
+
+void VideoWindow::cancelSelection() {
+    {
+        std::lock_guard lock(selectionMutex_);
+        box_ = Box{};
+    }
+    locked_ = false;
+    invalidate();
+}
+
 void VideoWindow::invalidate() { zel_invalidate_rect(handle_, nullptr, 1); }
 
 void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()> &cancelled) {
@@ -180,12 +416,16 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     }
     device.grab(cancelled);  // without a new frame the previous one is drawn again
 
-    BitmapInfoHeader &format = device.videoFormat();
     DibImage &working = device.workingFrame();
-    if (!device.waitRawFrame() || !working.load(device.rawFrameBuffer(), format)) return;
+    {
+        std::lock_guard frame(device.frameMutex());
+        if (!working.load(device.rawFrameBuffer(), device.videoFormat())) return;
+    }
     static constexpr int angles[4] = {0, 90, 180, 270};
     if (const int turns = rotationCounter_ % 4) working.turn(angles[turns]);
 
+    shownWidth_ = working.width();
+    shownHeight_ = working.height();
     HWND parent = zel_get_parent(handle_);
     int outer[4] = {0, 0, 0, 0}, client[4] = {0, 0, 0, 0};
     zel_window_rect(parent, outer);
@@ -193,9 +433,12 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     scale_ = double(outer[3] - outer[1]) / double(working.height());
     if (loadFlag(context->viewStopped) == 1) return;
 
-    format.width = working.width();
-    format.height = working.height();
-    const Placement p = placeFrame(client[2], client[3], format.width, format.height, zoom_, scale_, offsetX_, offsetY_);
+    {
+        std::lock_guard frame(device.frameMutex());
+        device.videoFormat().width = working.width();
+        device.videoFormat().height = working.height();
+    }
+    const Placement p = placeFrame(client[2], client[3], working.width(), working.height(), zoom_, scale_, offsetX_, offsetY_);
     zel_move_window(handle_, p.x, p.y, p.width, p.height, 1);
     // StopView may have hidden the window between the test above and the move.
     if (loadFlag(context->viewStopped) == 1) {

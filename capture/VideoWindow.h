@@ -14,6 +14,7 @@
 
 #include "Capture.h"
 #include "capture/CaptureDevice.h"
+#include "capture/SelectionTracker.h"
 
 namespace zel::capture {
 
@@ -48,13 +49,35 @@ public:
 
     // Zoom, offsets and rotation: read by the next processed frame.
     double zoom() const { return zoom_; }
-    void setZoom(double z) { zoom_ = z; }
+    void setZoom(double z);  // the box follows
+    // Turns the box with the picture by a quarter turn, forward (clockwise) or back.
+    void turnBox(bool forward);
     double scale() const { return scale_; }
     void setMoveMode(bool on) { moveMode_ = on; }
+    bool moveMode() const { return moveMode_; }
+    static constexpr int moveModeCommand = 32773;
+    static constexpr int defaultCursor = 2000, moveCursor = 2003;
     int rotationCounter() const { return rotationCounter_; }
     void setRotationCounter(int c) { rotationCounter_ = c; }
     void setOffset(int x, int y) { offsetX_ = x, offsetY_ = y; }
     void moveOffset(int dx, int dy) { offsetX_ += dx, offsetY_ += dy; }
+
+    // The latest frame the capture thread fetched, as a 24-bit picture turned as the preview
+    // turns it; empty without a device or format. Taken under the device's frame lock, so
+    // the frame callback never refills the buffer during the copy.
+    DibImage grabbedFrame();
+    // The driver's format of the current connection; false without a device or format.
+    bool videoFormat(BitmapInfoHeader &format) const;
+
+    // The selection box in window client pixels; (-1, -1, -1, -1) while none is shown.
+    using Box = TrackerBox;
+    Box selection() const;
+    // Places the box for an area in frame pixels (clamped as stored in requestedArea);
+    // waits up to 5 s for a drawn frame. False when none came.
+    bool applyArea(int x, int y, int width, int height, const std::function<bool()> &cancelled);
+    void cancelSelection();
+    void setLocked(bool on) { locked_ = on; }
+    bool locked() const { return locked_; }
 
     // Processes one frame of the device (see the class comment).
     void processFrame(CaptureDevice &device, const std::function<bool()> &cancelled);
@@ -64,6 +87,11 @@ public:
 
 private:
     static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The mouse, cursor and command messages of the selection box and the move mode, on
+    // the window's thread; true when handled.
+    bool mouseMessage(UINT message, WPARAM wParam, int x, int y);
+    void paintBox(HDC dc);
+    void setBox(const Box &box);  // and the base it is rebuilt from after a zoom
     void captureThread();
     void runCommand(video::CaptureWindow &window);
     void drawFrame(CaptureDevice &device, const struct Placement &placement);
@@ -83,8 +111,20 @@ private:
     std::atomic<double> scale_{1.0};
     std::atomic<int> rotationCounter_{1};
     std::atomic<int> offsetX_{0}, offsetY_{0};
+    std::atomic<int> shownWidth_{0}, shownHeight_{0};  // the working frame last processed
     std::shared_ptr<CaptureDevice> device_;
     std::mutex processing_;  // one frame at a time
+    mutable std::mutex selectionMutex_;  // box_, selectionBase_, requestedArea_
+    Box box_;
+    Box selectionBase_;
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    } requestedArea_;
+    std::atomic<bool> locked_{false};
+    // Mouse state, touched only on the window's thread.
+    SelectionTracker tracker_;
+    bool rubberBand_ = false;
+    int anchorX_ = 0, anchorY_ = 0, lastX_ = 0, lastY_ = 0;
 };
 
 // Byte flags of the caller's context, shared with the caller's threads.

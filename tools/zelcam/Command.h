@@ -22,5 +22,6 @@ const std::vector<Command> &commands();
 // Each subcommand's entry point, one file each.
 int runList(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace zel::tools

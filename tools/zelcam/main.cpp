@@ -11,6 +11,7 @@ const std::vector<Command> &commands() {
     static const std::vector<Command> list = {
         {"list", "list the cameras and USB devices the system finds", runList},
         {"preview", "run the UVC camera's live preview through the capture library", runPreview},
+        {"grab", "store the UVC camera's picture (whole or a selection, JPEG or BMP, turned, timed)", runGrab},
     };
     return list;
 }

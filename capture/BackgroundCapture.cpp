@@ -1,0 +1,51 @@
+#include "capture/BackgroundCapture.h"
+
+#include <chrono>
+#include <thread>
+
+#include "capture/CaptureFileName.h"
+#include "capture/CaptureSound.h"
+#include "capture/FrameGrab.h"
+#include "capture/VideoWindow.h"
+
+namespace zel::capture {
+
+std::atomic<uint32_t> BackgroundCapture::interval{0};
+std::atomic<bool> BackgroundCapture::buttonRun{false};
+
+namespace {
+
+// Sleeps in steps of 100 ms until the time has passed or keepOn() says no more.
+template <typename KeepOn>
+void sleepWhile(uint64_t milliseconds, KeepOn keepOn) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (keepOn() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), end - std::chrono::steady_clock::now()));
+}
+
+void storePicture(VideoWindow *window, const std::string &folder) {
+    const std::string path = captureFilePath(folder);
+    FrameGrab::selectionToJpeg(window, window->context(), path.c_str());
+    playCaptureSound();
+}
+
+}  // namespace
+
+void BackgroundCapture::autoCollect(VideoWindow *window, std::string folder, std::stop_token stop) {
+    const auto running = [&] { return !stop.stop_requested() && interval > 0; };
+    while (running()) {
+        if (window->context()) storePicture(window, folder);
+        sleepWhile(uint64_t(interval) * 1000, running);
+    }
+}
+
+void BackgroundCapture::buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop) {
+    const auto running = [&] { return !stop.stop_requested() && buttonRun; };
+    while (running()) {
+        CaptureContext *context = window->context();
+        if (context && std::atomic_ref<uint8_t>(context->snapshotPressed).exchange(0) == 1) storePicture(window, folder);
+        sleepWhile(200, running);
+    }
+}
+
+}  // namespace zel::capture

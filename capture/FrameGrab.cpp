@@ -1,0 +1,101 @@
+#include "capture/FrameGrab.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "capture/VideoWindow.h"
+#include "platform/dl/DynamicLibrary.h"
+#include "platform/files/PathMapper.h"
+#include "platform/ui/UiService.h"
+#include "zel/msgbox.h"
+
+namespace zel::capture {
+
+namespace {
+
+std::mutex &grabLock() {
+    static std::mutex m;
+    return m;
+}
+
+// The frame, unless the library is closing, paused or has no device or format.
+DibImage takeFrame(VideoWindow *window) {
+    CaptureContext *stored = window ? window->context() : nullptr;
+    if (!stored || loadFlag(stored->closing) == 1 || loadFlag(stored->viewStopped) == 1) return {};
+    return window->grabbedFrame();
+}
+
+// Writes the BMP file image into the context's buffer, then the file when a path is given.
+bool store(const DibImage &image, CaptureContext *context, const char *bmpPath) {
+    if (!context || !context->bmpBuffer || !image.writeTo(context->bmpBuffer)) return false;
+    context->bmpBytes = static_cast<int>(image.fileImageSize());
+    if (!bmpPath) return true;
+    const std::string host = files::mapPath(bmpPath).host;
+    return !host.empty() && image.writeFile(host);
+}
+
+bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+    BitmapInfoHeader format;
+    if (!window || !window->videoFormat(format)) return false;
+    DibImage frame = takeFrame(window);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool whole = context == nullptr;
+    if (context) {
+        const VideoWindow::Box box = window->selection();
+        const double factor = window->zoom() * window->scale();
+        // Truncated towards zero; kept within int, far outside any frame.
+        const auto toFrame = [factor](int edge) { return int(std::clamp(edge / factor, -1e9, 1e9)); };
+        left = toFrame(box.left), top = toFrame(box.top), right = toFrame(box.right), bottom = toFrame(box.bottom);
+        whole = top == bottom || !(factor > 0.0);
+    }
+    if (whole) {
+        left = top = 0;
+        right = format.width, bottom = std::abs(format.height);
+        if (window->rotationCounter() % 2 && right > bottom) std::swap(right, bottom);
+    }
+    if (!context) context = window->context();
+    if (frame.empty()) return false;
+    // The tracker may leave the box inverted after a drag; the cut-out takes it normalised.
+    const DibImage part = frame.cutOut(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+    frame.clear();
+    return !part.empty() && store(part, context, bmpPath);
+}
+
+}  // namespace
+
+bool FrameGrab::wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+    std::lock_guard lock(grabLock());
+    const DibImage frame = takeFrame(window);
+    return !frame.empty() && store(frame, context, bmpPath);
+}
+
+bool FrameGrab::selection(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+    std::lock_guard lock(grabLock());
+    return selectionLocked(window, context, bmpPath);
+}
+
+bool FrameGrab::selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath) {
+    std::lock_guard lock(grabLock());
+    char directory[PATH_MAX];
+    if (!getcwd(directory, sizeof directory)) return false;
+    const std::string temporary = std::string(directory) + "/tmp.bmp";
+    if (!selectionLocked(window, context, temporary.c_str())) return false;
+    // Loaded at the first JPEG grab that finds it, and kept.
+    static std::unique_ptr<dl::DynamicLibrary> converter;
+    if (!converter) converter = dl::DynamicLibrary::load("jpgdll.dll");
+    if (!converter) {
+        ui::messageBox(nullptr, "JpgDll.dll加载失败!", "错误", MB_ICONERROR);
+        return false;
+    }
+    using BmpToJpg = int (*)(const char *, const char *);
+    const auto convert = converter->function<BmpToJpg>("BmpToJpg");
+    return convert && jpgPath && (convert(temporary.c_str(), jpgPath) & 0xFF) != 0;
+}
+
+}  // namespace zel::capture

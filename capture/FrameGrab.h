@@ -1,0 +1,21 @@
+#pragma once
+// Grabs of the latest frame as 24-bit BMP file images: into the context's bmpBuffer, and
+// optionally a BMP file or, through the converter library "jpgdll.dll", a JPEG file.
+// Grabs of every kind run one at a time (a process-wide lock held for the whole grab): a
+// caller's grab during an automatic one waits for it, so the two never share the temporary
+// "tmp.bmp" or a context's bmpBuffer halfway.
+#include "Capture.h"
+
+namespace zel::capture {
+
+class VideoWindow;
+
+class FrameGrab {
+public:
+    // window: the session's preview window, null when not initialised.
+    static bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath);
+    static bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath);
+    static bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath);
+};
+
+}  // namespace zel::capture

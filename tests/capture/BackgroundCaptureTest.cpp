@@ -1,0 +1,119 @@
+// Timed and button capture through the exports: a simulated UVC camera, a clock standing
+// at a known time, pictures appearing in a folder under their time-stamp names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Capture.h"
+#include "platform/devices/DeviceIo.h"
+#include "platform/sim/SimulatedDevices.h"
+#include "platform/sys/Clock.h"
+#include "zel/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::dev::DeviceEntry;
+
+bool waitFor(const std::function<bool()> &condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        zel_pump_messages(10);
+    }
+    return true;
+}
+
+std::set<std::string> names(const fs::path &folder) {
+    std::set<std::string> result;
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator(folder, error)) result.insert(entry.path().filename().string());
+    return result;
+}
+
+class BackgroundCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ZEL_UDEV", "0", 1);
+        zel::dev::DeviceManager::instance().clear();
+        base_ = fs::temp_directory_path() / ("zel-background-" + std::to_string(getpid()));
+        fs::create_directories(base_);
+        folder_ = base_ / "pictures";  // created by the first capture
+        old_ = fs::current_path();
+        fs::current_path(base_);  // the temporary BMP lands here
+        clock_.setLocalTime({2012, 3, 10, 8, 5, 9});
+        zel::setClock(&clock_);
+        entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
+        entry_.noise = 0;
+        entry_.fault = DeviceEntry::FaultKind::Slow;
+        entry_.faultValue = 1;
+        zel::sim::attachDevice(entry_);
+        parent_ = zel_create_window(640, 480);
+        buffer_.assign(9439232, 0);
+        context_.requestedWidth = 320;
+        context_.requestedHeight = 240;
+        context_.bmpBuffer = buffer_.data();
+    }
+    void TearDown() override {
+        Uninitialize();
+        zel::setClock(nullptr);
+        if (parent_) zel_destroy_window(parent_);
+        zel::dev::DeviceManager::instance().clear();
+        fs::current_path(old_);
+        fs::remove_all(base_);
+    }
+    bool start() {
+        return (Initialize(parent_, nullptr, &context_, nullptr) & 0xFF) && waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
+    }
+
+    zel::ManualClock clock_;
+    DeviceEntry entry_;
+    fs::path base_, folder_, old_;
+    std::vector<uint8_t> buffer_;
+    HWND parent_ = nullptr;
+    CaptureContext context_{};
+};
+
+TEST_F(BackgroundCaptureTest, RefusedBeforeInitialize) {
+    EXPECT_EQ(StartAutoCollect(1, folder_.c_str()), 0);
+    EXPECT_EQ(StartOutKeyCatch(folder_.c_str()), 0);
+    StopAutoOutKeyCatch();  // nothing running: nothing changes
+    StopAutoCollect();
+}
+
+TEST_F(BackgroundCaptureTest, AutoCollectStoresTheFirstPictureAtOnce) {
+    ASSERT_TRUE(start());
+    EXPECT_NE(StartAutoCollect(0, folder_.c_str()), 0);  // ends at once without a picture
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(names(folder_).empty());
+
+    EXPECT_NE(StartAutoCollect(5, folder_.c_str()), 0);
+    EXPECT_TRUE(waitFor([&] { return names(folder_) == std::set<std::string>{"XXXX20120310080509.jpg"}; }));
+    StopAutoCollect();
+    clock_.advance(7000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(names(folder_).size(), 1u);
+    EXPECT_TRUE(fs::exists(base_ / "tmp.bmp"));
+}
+
+TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {
+    ASSERT_TRUE(start());
+    EXPECT_NE(StartOutKeyCatch(folder_.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(names(folder_).empty());
+    clock_.setLocalTime({2012, 3, 10, 8, 6, 0});
+    ASSERT_TRUE(zel::sim::pressButton(zel::sim::devicePathOf(entry_)));
+    EXPECT_TRUE(waitFor([&] { return names(folder_).count("XXXX20120310080600.jpg") == 1; }));
+    zel::sim::releaseButton(zel::sim::devicePathOf(entry_));
+    StopAutoOutKeyCatch();
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Grabs through the exports, as a caller sees them: a device table with a simulated UVC
+// camera (no noise, so every frame is the same picture), the caller's window made with the
+// window layer, pictures read back from bmpBuffer, files and djpeg.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Capture.h"
+#include "platform/devices/DeviceIo.h"
+#include "platform/sim/SimulatedDevices.h"
+#include "zel/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::dev::DeviceEntry;
+
+constexpr size_t bufferSize = 9439232;
+
+bool waitFor(const std::function<bool()> &condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        zel_pump_messages(10);
+    }
+    return true;
+}
+
+uint32_t u32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// A 24-bit BMP file image as a picture addressed from the top left.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    explicit Picture(const uint8_t *file) {
+        width = int(u32(file + 18));
+        height = int(u32(file + 22));
+        const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+        bytes.assign(file, file + u32(file + 10) + stride * size_t(height));
+    }
+    uint32_t at(int x, int y) const {
+        const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+        const uint8_t *p = bytes.data() + u32(bytes.data() + 10) + size_t(height - 1 - y) * stride + size_t(x) * 3;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+};
+
+std::vector<uint8_t> readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FrameGrabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ZEL_UDEV", "0", 1);
+        zel::dev::DeviceManager::instance().clear();
+        directory_ = fs::temp_directory_path() / ("zel-grab-" + std::to_string(getpid()));
+        fs::create_directories(directory_);
+        buffer_.assign(bufferSize, 0);
+    }
+    void TearDown() override {
+        Uninitialize();
+        if (parent_) zel_destroy_window(parent_);
+        zel::dev::DeviceManager::instance().clear();
+        fs::remove_all(directory_);
+    }
+
+    bool start(int width, int height) {
+        DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
+        e.noise = 0;
+        e.fault = DeviceEntry::FaultKind::Slow;
+        e.faultValue = 1;
+        zel::sim::attachDevice(e);
+        parent_ = zel_create_window(640, 480);
+        context_ = CaptureContext{};
+        context_.requestedWidth = width;
+        context_.requestedHeight = height;
+        context_.bmpBuffer = buffer_.data();
+        if (!(Initialize(parent_, &status_, &context_, nullptr) & 0xFF)) return false;
+        // The first frame has been fetched once a grab succeeds.
+        return waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
+    }
+    Picture whole() {
+        EXPECT_TRUE(GetRawFrame(&context_) & 0xFF);
+        return Picture(buffer_.data());
+    }
+    Picture selection() {
+        EXPECT_TRUE(GetRawFrameBySelect(&context_) & 0xFF);
+        return Picture(buffer_.data());
+    }
+
+    fs::path directory_;
+    std::vector<uint8_t> buffer_;
+    HWND parent_ = nullptr;
+    CaptureContext context_{};
+    int status_ = 0;
+};
+
+TEST_F(FrameGrabTest, QuarterTurnOfTheLargestFrameFillsTheBuffer) {
+    ASSERT_TRUE(start(2048, 1536));  // a new window counts one quarter turn
+    const fs::path file = directory_ / "whole.bmp";
+    ASSERT_TRUE(GetRawFrameToBmp(&context_, file.c_str()) & 0xFF);
+    EXPECT_EQ(context_.bmpBytes, 9437238);
+    const Picture p(buffer_.data());
+    EXPECT_EQ(p.width, 1536);
+    EXPECT_EQ(p.height, 2048);
+    const std::vector<uint8_t> written = readFile(file);
+    EXPECT_TRUE(written.size() == 9437238 && std::memcmp(written.data(), buffer_.data(), written.size()) == 0);
+}
+
+TEST_F(FrameGrabTest, GrabsAreTurnedAsThePreview) {
+    ASSERT_TRUE(start(320, 240));
+    RotateNature();
+    const Picture upright = whole();
+    ASSERT_EQ(upright.width, 320);
+    ASSERT_EQ(upright.height, 240);
+    // Counter k turns the picture k quarter turns clockwise.
+    for (int k = 1; k <= 3; ++k) {
+        RotationVideo(0);
+        const Picture turned = whole();
+        const bool quarter = k % 2;
+        ASSERT_EQ(turned.width, quarter ? 240 : 320) << k;
+        ASSERT_EQ(turned.height, quarter ? 320 : 240) << k;
+        int mismatches = 0;
+        for (int y = 0; y < turned.height; ++y)
+            for (int x = 0; x < turned.width; ++x) {
+                int sx = x, sy = y;
+                if (k == 1) sx = y, sy = 239 - x;
+                if (k == 2) sx = 319 - x, sy = 239 - y;
+                if (k == 3) sx = 319 - y, sy = x;
+                mismatches += turned.at(x, y) != upright.at(sx, sy);
+            }
+        EXPECT_EQ(mismatches, 0) << k;
+    }
+}
+
+TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
+    ASSERT_TRUE(start(320, 240));
+    RotateNature();
+    const Picture upright = whole();
+    // No box: the whole frame.
+    EXPECT_EQ(selection().bytes, upright.bytes);
+
+    struct Case {
+        int x, y, width, height, expectWidth, expectHeight;
+    };
+    // The preview is 480 high for a frame of 240: the box is in window pixels at scale 2.
+    for (const Case c : {Case{20, 30, 100, 80, 100, 80}, Case{300, 200, 100, 100, 20, 40}}) {
+        ASSERT_TRUE(SetSlelectedArea(c.x, c.y, c.width, c.height) & 0xFF);
+        ASSERT_TRUE(waitFor([&] { return selection().width == c.expectWidth; })) << c.x;
+        const Picture part = selection();
+        ASSERT_EQ(part.height, c.expectHeight);
+        int mismatches = 0;
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x) mismatches += part.at(x, y) != upright.at(c.x + x, c.y + y);
+        EXPECT_EQ(mismatches, 0) << c.x;
+    }
+    EXPECT_TRUE(CancelSelected() & 0xFF);
+    EXPECT_EQ(selection().bytes, upright.bytes);
+}
+
+TEST_F(FrameGrabTest, PausedPreviewGrabsNothing) {
+    ASSERT_TRUE(start(320, 240));
+    const int before = context_.bmpBytes;
+    StopView();
+    std::memset(buffer_.data(), 0x5A, 64);
+    EXPECT_FALSE(GetRawFrame(&context_) & 0xFF);
+    EXPECT_FALSE(GetRawFrameBySelect(&context_) & 0xFF);
+    EXPECT_FALSE(GetRgbFrameToJpeg((directory_ / "x.jpg").c_str()) & 0xFF);
+    EXPECT_EQ(context_.bmpBytes, before);
+    EXPECT_EQ(buffer_[0], 0x5A);
+    StartView();
+    EXPECT_TRUE(GetRawFrame(&context_) & 0xFF);
+}
+
+TEST_F(FrameGrabTest, JpegGrabsDecodeAndShareTheTemporaryBmp) {
+    ASSERT_TRUE(start(320, 240));
+    const fs::path old = fs::current_path();
+    fs::current_path(directory_);
+    const fs::path first = directory_ / "a.jpg", second = directory_ / "b.jpg";
+    EXPECT_TRUE(GetRgbFrameToJpeg(first.c_str()) & 0xFF);
+    const auto firstTime = fs::last_write_time(directory_ / "tmp.bmp");
+    ASSERT_TRUE(SetSlelectedArea(10, 10, 100, 60) & 0xFF);
+    ASSERT_TRUE(waitFor([&] { return selection().width == 100; }));
+    EXPECT_TRUE(GetRgbFrameBySelectToJpeg(&context_, second.c_str()) & 0xFF);
+    EXPECT_GE(fs::last_write_time(directory_ / "tmp.bmp"), firstTime);
+    EXPECT_EQ(Picture(readFile(directory_ / "tmp.bmp").data()).width, 100);
+    fs::current_path(old);
+
+    struct Case {
+        fs::path file;
+        const char *size;
+    };
+    for (const Case &c : {Case{first, "240 320"}, Case{second, "100 60"}}) {
+        const std::string command = "djpeg -pnm '" + c.file.string() + "' | head -c 20";
+        FILE *pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char header[32] = {};
+        const size_t n = fread(header, 1, sizeof header - 1, pipe);
+        pclose(pipe);
+        EXPECT_EQ(std::string(header, n).substr(0, 3), "P6\n");
+        EXPECT_NE(std::string(header, n).find(c.size), std::string::npos) << header;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// zelcam grab: stores the UVC camera's picture through the capture library, loaded by name
+// and used through its exports as the applications use them: the whole frame or a
+// selection in frame pixels, as JPEG or BMP, turned by quarter turns; or timed capture of
+// the selection into a folder.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Capture.h"
+#include "platform/dl/DynamicLibrary.h"
+#include "tools/zelcam/Command.h"
+#include "zel/window.h"
+
+namespace zel::tools {
+
+namespace {
+
+void help(std::ostream &out) {
+    out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n\n"
+           "Connects the first UVC camera through the capture library (Capture.dll) and stores\n"
+           "its picture: the whole frame, or with --area the selection X,Y,W,H in frame pixels;\n"
+           "turned N quarter turns clockwise (default 0); as a JPEG (--jpeg, through jpgdll.dll)\n"
+           "or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection every S seconds\n"
+           "for T seconds into DIR, named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a\n"
+           "frame size (default 2048x1536).\n";
+}
+
+bool parseInts(const std::string &text, const char *format, int count, int *values) {
+    char extra = 0;
+    int n = 0;
+    if (count == 2) n = std::sscanf(text.c_str(), format, &values[0], &values[1], &extra);
+    else if (count == 4) n = std::sscanf(text.c_str(), format, &values[0], &values[1], &values[2], &values[3], &extra);
+    else n = std::sscanf(text.c_str(), format, &values[0], &extra);
+    return n == count;
+}
+
+template <typename F>
+F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
+    F f = library.function<F>(name);
+    missing = missing || !f;
+    return f;
+}
+
+}  // namespace
+
+int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
+    bool hasArea = false;
+    std::string jpegPath, bmpPath, folder;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            help(out);
+            return 0;
+        }
+        if (i + 1 == args.size()) {
+            err << "zelcam grab: unknown option or missing value '" << a << "'\nRun 'zelcam grab --help' for the options.\n";
+            return exitUsage;
+        }
+        const std::string &v = args[++i];
+        bool ok = !v.empty();
+        if (a == "--size") ok = parseInts(v, "%dx%d%c", 2, size) && size[0] > 0 && size[1] > 0;
+        else if (a == "--area") ok = hasArea = parseInts(v, "%d,%d,%d,%d%c", 4, area);
+        else if (a == "--turns") ok = parseInts(v, "%d%c", 1, &turns) && turns >= 0 && turns <= 3;
+        else if (a == "--every") ok = parseInts(v, "%d%c", 1, &every) && every > 0;
+        else if (a == "--seconds") ok = parseInts(v, "%d%c", 1, &seconds) && seconds >= 0 && seconds <= 86400;
+        else if (a == "--jpeg") jpegPath = v;
+        else if (a == "--bmp") bmpPath = v;
+        else if (a == "--folder") folder = v;
+        else ok = false;
+        if (!ok) {
+            err << "zelcam grab: bad option or value '" << a << " " << v << "'\n";
+            return exitUsage;
+        }
+    }
+    const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0);
+    if (outputs != 1 || (every > 0) != !folder.empty()) {
+        err << "zelcam grab: give one of --jpeg FILE, --bmp FILE or --every S with --folder DIR\n";
+        return exitUsage;
+    }
+
+    std::string why;
+    auto library = dl::DynamicLibrary::load("Capture.dll", &why);
+    if (!library) {
+        err << "zelcam grab: " << why << "\n";
+        return exitFailed;
+    }
+    bool missing = false;
+    auto initialize = exportOf<decltype(&Initialize)>(*library, "Initialize", missing);
+    auto uninitialize = exportOf<decltype(&Uninitialize)>(*library, "Uninitialize", missing);
+    auto rotateNature = exportOf<decltype(&RotateNature)>(*library, "RotateNature", missing);
+    auto rotation = exportOf<decltype(&RotationVideo)>(*library, "RotationVideo", missing);
+    auto setArea = exportOf<decltype(&SetSlelectedArea)>(*library, "SetSlelectedArea", missing);
+    auto grabSelection = exportOf<decltype(&GetRawFrameBySelectToBmp)>(*library, "GetRawFrameBySelectToBmp", missing);
+    auto grabJpeg = exportOf<decltype(&GetRgbFrameBySelectToJpeg)>(*library, "GetRgbFrameBySelectToJpeg", missing);
+    auto startAuto = exportOf<decltype(&StartAutoCollect)>(*library, "StartAutoCollect", missing);
+    auto stopAuto = exportOf<decltype(&StopAutoCollect)>(*library, "StopAutoCollect", missing);
+    if (missing) {
+        err << "zelcam grab: " << library->path() << " lacks the capture exports\n";
+        return exitFailed;
+    }
+
+    HWND window = zel_create_window(1024, 768);
+    std::vector<uint8_t> buffer(9439232);
+    CaptureContext context{};
+    context.requestedWidth = size[0];
+    context.requestedHeight = size[1];
+    context.bmpBuffer = buffer.data();
+    auto finish = [&](int code) {
+        uninitialize();
+        zel_destroy_window(window);
+        return code;
+    };
+    if (!(initialize(window, nullptr, &context, nullptr) & 0xFF)) {
+        err << "zelcam grab: no UVC camera connected\n";
+        return finish(exitFailed);
+    }
+    rotateNature();
+    for (int k = 0; k < turns; ++k) rotation(0);
+    const auto pump = [](double s) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+        while (std::chrono::steady_clock::now() < end) zel_pump_messages(20);
+    };
+    // Waits for a frame (a grab succeeds), then for the box when an area was asked for.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(grabSelection(&context, nullptr) & 0xFF) && std::chrono::steady_clock::now() < end) pump(0.05);
+    if (hasArea) {
+        const int whole = context.bmpBytes;
+        setArea(area[0], area[1], area[2], area[3]);
+        while (std::chrono::steady_clock::now() < end && (grabSelection(&context, nullptr) & 0xFF) && context.bmpBytes == whole)
+            pump(0.05);
+    }
+
+    bool ok = false;
+    if (every > 0) {
+        ok = startAuto(every, folder.c_str()) != 0;
+        pump(seconds);
+        stopAuto();
+    } else if (!jpegPath.empty()) {
+        ok = grabJpeg(&context, jpegPath.c_str()) & 0xFF;
+    } else {
+        ok = grabSelection(&context, bmpPath.c_str()) & 0xFF;
+    }
+    if (!ok) {
+        err << "zelcam grab: the grab failed\n";
+        return finish(exitFailed);
+    }
+    if (every > 0) out << "timed capture every " << every << " s for " << seconds << " s into " << folder << "\n";
+    else out << "stored " << (jpegPath.empty() ? bmpPath : jpegPath) << " (" << context.bmpBytes << " bytes as BMP)\n";
+    return finish(0);
+}
+
+}  // namespace zel::tools
