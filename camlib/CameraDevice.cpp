@@ -37,6 +37,7 @@ CameraDevice::CameraDevice(int type, int mono) : deviceType(type), monochrome(mo
 }
 
 CameraDevice::~CameraDevice() {
+    if (aeSender.joinable()) aeSender.join();
     // A camera destroyed without release still must not leave its thread running.
     if (streamThread.joinable()) {
         stopEvent->set();
@@ -101,6 +102,7 @@ int CameraDevice::initialise(const CapInfo *info) {
     bitmapInfo.reset(new (std::nothrow) BitmapInfo{});
     if (!bitmapInfo) return XQ_ERR_NO_SLOT;
     bitmapInfo->setGreyPalette();
+    loadCalibrationFiles();
     return XQ_OK;
 }
 
@@ -207,6 +209,7 @@ void CameraDevice::stopStreaming() {
 
 void CameraDevice::release() {
     if (deviceHandle) stopStreaming();
+    if (aeSender.joinable()) aeSender.join();
     viewRunning = 0;
     if (deviceHandle) dev::closeHandle(deviceHandle);
     deviceHandle = nullptr;
@@ -447,13 +450,9 @@ void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, con
 }
 
 void CameraDevice::smoothStill(int, int, uint8_t *) {}
-void CameraDevice::autoExposureStep(int, int, const uint8_t *) {}
-void CameraDevice::autoWhiteBalanceStep(int, int, uint8_t *) {}
 void CameraDevice::pollButton() {}
 void CameraDevice::pollButtonPage() {}
-// Steps the calibration, preview and recording work fills in; empty until then.
-void CameraDevice::badPixelStep(uint8_t *, int, int) {}
-void CameraDevice::shadingStep(uint8_t *, int, int) {}
+// Steps the preview and recording work fills in; empty until then.
 void CameraDevice::drawPreview(int, int) {}
 void CameraDevice::recordFrame(int, int) {}
 
