@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SimulatedAutoExposure,
 
 TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGreen) {
     HANDLE h = start("warm");
+    // Gains with room to raise blue: under this lamp blue needs about twice green's gain.
+    info_.gainRed = info_.gainGreen = info_.gainBlue = 24;
+    ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
     Preview preview;
     XQ_SetFrameCallBack(h, watchPreview, &preview);
     XQ_SetShowAutoMark(h, 0);
