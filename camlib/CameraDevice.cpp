@@ -39,7 +39,7 @@ CameraDevice::CameraDevice(int type, int mono) : deviceType(type), monochrome(mo
 }
 
 CameraDevice::~CameraDevice() {
-    if (aeSender.joinable()) aeSender.join();
+    stopCapInfoSender();
     // A camera destroyed without release still must not leave its thread running.
     if (streamThread.joinable()) {
         stopEvent->set();
@@ -204,7 +204,7 @@ void CameraDevice::stopStreaming() {
 
 void CameraDevice::release() {
     if (deviceHandle) stopStreaming();
-    if (aeSender.joinable()) aeSender.join();
+    stopCapInfoSender();
     viewRunning = 0;
     if (deviceHandle) dev::closeHandle(deviceHandle);
     deviceHandle = nullptr;
@@ -447,6 +447,7 @@ void CameraDevice::setAutoExposure(int enable, AeDoneCallback callback, void *co
         aeDone = callback;
         callbackContext = context;
     }
+    if (enable) startCapInfoSender();
     aeOn = enable;
 }
 

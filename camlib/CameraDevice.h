@@ -120,9 +120,12 @@ public:
 
     // Sends the record with the monochrome and exposure-step substitutions; capLock held.
     void sendCapInfoLocked();
-    // Sends the record from a short-lived thread, so that the streaming thread does not
-    // wait for the device. The thread is joined before the next one and at release.
+    // Has the record sent by the camera's sender thread, so that the streaming thread does
+    // not wait for the device. The thread is started with automatic exposure (on the
+    // caller's thread: the streaming path allocates nothing) and ends at release.
     void sendCapInfoSoon();
+    void startCapInfoSender();
+    void stopCapInfoSender();
     void control(uint32_t code, const void *in, uint32_t inSize, void *out, uint32_t outSize);
 
     // --- Settings changed by the caller while frames stream ---
@@ -205,6 +208,8 @@ public:
     std::atomic<int32_t> clearView{0};
     std::array<char, 256> friendlyName{};
     std::thread aeSender;
+    AutoResetEvent aeSendEvent{false};
+    std::atomic<bool> aeSenderStop{false};
 
     // Record settings a running bad-pixel calibration replaces and restores afterwards.
     struct CalibrationSaved {

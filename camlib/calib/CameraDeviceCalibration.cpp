@@ -91,11 +91,32 @@ void CameraDevice::autoWhiteBalanceStep(int width, int height, uint8_t *picture)
 }
 
 void CameraDevice::sendCapInfoSoon() {
-    if (aeSender.joinable()) aeSender.join();
+    if (aeSender.joinable()) {
+        aeSendEvent.set();
+        return;
+    }
+    std::lock_guard lock(capLock);
+    sendCapInfoLocked();
+}
+
+void CameraDevice::startCapInfoSender() {
+    if (aeSender.joinable()) return;
+    aeSenderStop = false;
     aeSender = std::thread([this] {
-        std::lock_guard lock(capLock);
-        sendCapInfoLocked();
+        for (;;) {
+            aeSendEvent.wait(-1);
+            if (aeSenderStop) return;
+            std::lock_guard lock(capLock);
+            sendCapInfoLocked();
+        }
     });
+}
+
+void CameraDevice::stopCapInfoSender() {
+    if (!aeSender.joinable()) return;
+    aeSenderStop = true;
+    aeSendEvent.set();
+    aeSender.join();
 }
 
 }  // namespace zel::camlib
