@@ -28,12 +28,13 @@ void BadPixelTable::correct(uint8_t *m, int width, int height, SensorWindow wind
     const int xo = window.columnOffset, yo = window.rowOffset;
     // Frame sites start at the even site at or before the offset, which keeps the colour phase.
     const int xe = xo & ~1, ye = yo & ~1;
-    const int scale = window.subsampled ? 2 : 1;
-    const int xEnd = xo + scale * width, yEnd = yo + scale * height;
+    // Sub-sampled frames show every second site: a shift, not a division, per entry.
+    const int shift = window.subsampled ? 1 : 0;
+    const int xEnd = xo + (width << shift), yEnd = yo + (height << shift);
     for (int i = 0; i < count; ++i) {
         const int x = table[i].x, y = table[i].y;
         if (x <= xo || x >= xEnd || y <= yo || y >= yEnd) continue;
-        const int c = (x - xe) / scale, r = (y - ye) / scale;
+        const int c = (x - xe) >> shift, r = (y - ye) >> shift;
         if (c < 2 || r < 2 || c + 2 >= width || r + 2 >= height) continue;
         uint8_t *p = m + size_t(r) * width + c;
         const size_t w2 = 2 * size_t(width);
