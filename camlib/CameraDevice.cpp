@@ -39,6 +39,7 @@ CameraDevice::CameraDevice(int type, int mono) : deviceType(type), monochrome(mo
 }
 
 CameraDevice::~CameraDevice() {
+    stopCapInfoSender();
     // A camera destroyed without release still must not leave its thread running.
     if (streamThread.joinable()) {
         stopEvent->set();
@@ -96,6 +97,7 @@ int CameraDevice::initialise(const CapInfo *info) {
     bitmapInfo.reset(new (std::nothrow) BitmapInfo{});
     if (!bitmapInfo) return XQ_ERR_NO_SLOT;
     bitmapInfo->setGreyPalette();
+    loadCalibrationFiles();
     return XQ_OK;
 }
 
@@ -202,6 +204,7 @@ void CameraDevice::stopStreaming() {
 
 void CameraDevice::release() {
     if (deviceHandle) stopStreaming();
+    stopCapInfoSender();
     viewRunning = 0;
     if (deviceHandle) dev::closeHandle(deviceHandle);
     deviceHandle = nullptr;
@@ -424,13 +427,9 @@ void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, uin
 }
 
 void CameraDevice::smoothStill(int width, int height, uint8_t *picture) { stillSmooth(picture, width, height); }
-void CameraDevice::autoExposureStep(int, int, const uint8_t *) {}
-void CameraDevice::autoWhiteBalanceStep(int, int, uint8_t *) {}
 void CameraDevice::pollButton() {}
 void CameraDevice::pollButtonPage() {}
-// Steps the calibration, preview and recording work fills in; empty until then.
-void CameraDevice::badPixelStep(uint8_t *, int, int) {}
-void CameraDevice::shadingStep(uint8_t *, int, int) {}
+// Steps the preview and recording work fills in; empty until then.
 void CameraDevice::drawPreview(int, int) {}
 void CameraDevice::recordFrame(int, int) {}
 
@@ -448,6 +447,7 @@ void CameraDevice::setAutoExposure(int enable, AeDoneCallback callback, void *co
         aeDone = callback;
         callbackContext = context;
     }
+    if (enable) startCapInfoSender();
     aeOn = enable;
 }
 

@@ -19,6 +19,7 @@
 
 #include "XQCamAPI.h"
 #include "camlib/BitmapInfo.h"
+#include "camlib/calib/BadPixelTable.h"
 #include "camlib/convert/FrameConverter.h"
 #include "camlib/convert/RangeWeights.h"
 #include "platform/sys/AutoResetEvent.h"
@@ -110,6 +111,8 @@ public:
     void badPixelStep(uint8_t *mosaic, int width, int height);
     // Shading measurement and correction of a picture (calibration files).
     void shadingStep(uint8_t *picture, int width, int height);
+    // Bad-pixel table and shading gains from the files in the current directory.
+    void loadCalibrationFiles();
     // Drawing of the preview picture and its rectangle into the window.
     void drawPreview(int width, int height);
     // Hands the frame to the recording object, holding aviLock.
@@ -117,6 +120,12 @@ public:
 
     // Sends the record with the monochrome and exposure-step substitutions; capLock held.
     void sendCapInfoLocked();
+    // Has the record sent by the camera's sender thread, so that the streaming thread does
+    // not wait for the device. The thread is started with automatic exposure (on the
+    // caller's thread: the streaming path allocates nothing) and ends at release.
+    void sendCapInfoSoon();
+    void startCapInfoSender();
+    void stopCapInfoSender();
     void control(uint32_t code, const void *in, uint32_t inSize, void *out, uint32_t outSize);
 
     // --- Settings changed by the caller while frames stream ---
@@ -150,9 +159,6 @@ public:
     std::atomic<int32_t> calibrationArmed{0};
     std::atomic<int32_t> calibrationCountdown{9};
     std::atomic<int32_t> badPixelCount{0};
-    struct BadPixel {
-        uint16_t x, y;
-    };
     std::array<BadPixel, kBadPixelEntries> badPixels{};
     int32_t deviceType;
     int32_t monochrome;
@@ -201,11 +207,21 @@ public:
     std::atomic<int32_t> triggerOn{0};
     std::atomic<int32_t> clearView{0};
     std::array<char, 256> friendlyName{};
+    std::thread aeSender;
+    AutoResetEvent aeSendEvent{false};
+    std::atomic<bool> aeSenderStop{false};
+
+    // Record settings a running bad-pixel calibration replaces and restores afterwards.
+    struct CalibrationSaved {
+        int32_t exposure = 0, exposureStep = 0, width = 0, height = 0, columnOffset = 0, rowOffset = 0;
+    } calibrationSaved;
     std::atomic<int32_t> showSnapRect{0};
     std::atomic<int32_t> showPageRect{1};
 
     // Automatic exposure and white-balance state (streaming thread only).
-    int32_t aeCountdown = 2, aeDirection = 0, aeRounds = 0;
+    // XQ_SetAELevel restarts the search from the caller's thread, hence the atomics.
+    int32_t aeCountdown = 2;
+    std::atomic<int32_t> aeDirection{0}, aeRounds{0};
     int32_t awbCountdown = 2;
     int32_t awbExposureState = 3, awbRedState = 3, awbBlueState = 3;
     int32_t redDown = 256, redUp = 256, blueDown = 256, blueUp = 256;

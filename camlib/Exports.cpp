@@ -212,6 +212,11 @@ XQ_API int XQ_GetClearViewState(HANDLE device, int *on) {
 XQ_API int XQ_SetAELevel(HANDLE device, int level) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
+    // A running search starts over toward the new band.
+    if (d->aeOn) {
+        d->aeRounds = 0;
+        d->aeDirection = 0;
+    }
     d->aeLevel = level;
     return XQ_OK;
 }

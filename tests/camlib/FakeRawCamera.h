@@ -23,6 +23,10 @@ public:
     std::array<uint8_t, dev::CapInfoWire::size> deviceRecord{};
     std::atomic<bool> stalled{false};
 
+    // Room for the requests of a long stream (white balance sends a record every frame), so
+    // that the log itself does not allocate while frames stream.
+    FakeRawCamera() { requests_.reserve(1 << 16); }
+
     std::unique_ptr<dev::DeviceFile> open() override {
         if (openCount_.exchange(1) != 0) return nullptr;
         return std::make_unique<File>(this);

@@ -1,0 +1,82 @@
+// Speed of the per-frame calibration and automatic-control work: bad-pixel correction,
+// shading application next to a memcpy of the bytes it reads and writes, and one exposure or
+// white-balance measurement.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "camlib/CameraDevice.h"
+#include "camlib/calib/BadPixelTable.h"
+#include "camlib/calib/ShadingTable.h"
+#include "camlib/exposure/AutoExposure.h"
+#include "camlib/exposure/AutoWhiteBalance.h"
+
+using namespace zel::camlib;
+
+namespace {
+
+constexpr int kW = 2048, kH = 1536;
+
+std::vector<uint8_t> randomBytes(size_t n) {
+    std::mt19937 rng(3);
+    std::vector<uint8_t> v(n);
+    for (auto &b : v) b = uint8_t(rng());
+    return v;
+}
+
+void BM_CorrectBadPixels(benchmark::State &state) {
+    std::vector<uint8_t> mosaic = randomBytes(size_t(kW) * kH);
+    std::mt19937 rng(5);
+    std::vector<BadPixel> table(CameraDevice::kBadPixelEntries);
+    for (auto &e : table) e = {uint16_t(rng() % kW), uint16_t(rng() % kH)};
+    for (auto _ : state) {
+        BadPixelTable::correct(mosaic.data(), kW, kH, {}, table.data(), int(table.size()));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CorrectBadPixels)->Unit(benchmark::kMicrosecond);
+
+// Picture and gains in, picture out.
+constexpr size_t kPictureBytes = size_t(kW) * kH * 3;
+
+void BM_ApplyShading(benchmark::State &state) {
+    std::vector<uint8_t> picture = randomBytes(kPictureBytes);
+    std::vector<uint16_t> gains(ShadingTable::kEntries, 70);
+    const bool fast = state.range(0) != 0;
+    for (auto _ : state) {
+        if (fast) ShadingTable::applyFast(picture.data(), kPictureBytes, gains.data());
+        else ShadingTable::applyScalar(picture.data(), kPictureBytes, gains.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(fast ? "fast" : "scalar");
+}
+BENCHMARK(BM_ApplyShading)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A memcpy moving as many bytes as the shading step reads (picture and gains).
+void BM_MemcpyOfShadingBytes(benchmark::State &state) {
+    const size_t bytes = kPictureBytes + ShadingTable::kEntries * sizeof(uint16_t);
+    std::vector<uint8_t> from = randomBytes(bytes), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyOfShadingBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoExposureMeasurement(benchmark::State &state) {
+    std::vector<uint8_t> mosaic = randomBytes(size_t(kW) * kH);
+    for (auto _ : state) benchmark::DoNotOptimize(AutoExposure::sceneLuma(mosaic.data(), kW, kH));
+}
+BENCHMARK(BM_AutoExposureMeasurement)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoWhiteBalanceMeasurement(benchmark::State &state) {
+    std::vector<uint8_t> picture = randomBytes(kPictureBytes);
+    for (auto _ : state) benchmark::DoNotOptimize(AutoWhiteBalance::measure(picture.data(), kW, kH));
+}
+BENCHMARK(BM_AutoWhiteBalanceMeasurement)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
