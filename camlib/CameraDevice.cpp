@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 
 #include "camlib/CapInfoRecord.h"
 #include "camlib/DeviceIdentity.h"
 #include "camlib/DeviceRegistry.h"
+#include "camlib/convert/RotateMosaic.h"
+#include "camlib/convert/StillInterpolation.h"
+#include "camlib/convert/StillSmoothing.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/RawCameraRequests.h"
 #include "platform/sys/Clock.h"
@@ -64,14 +66,7 @@ int CameraDevice::allocateBuffers() {
         !rangeWeights || !rangeWeightsInt)
         return XQ_ERR_NO_SLOT;
 
-    // Weights of the still interpolation: range spread 100, spatial spread 1, for the squared
-    // distances of the offsets 0..2 in each direction.
-    for (int s : {0, 1, 2, 4, 5, 8})
-        for (int j = 0; j < 255; ++j) {
-            const double w = std::exp(-(double(j) * j / 20000.0 + s / 2.0));
-            rangeWeights[255 * s + j] = w;
-            rangeWeightsInt[255 * s + j] = int32_t(w * 100.0);
-        }
+    buildRangeWeights(rangeWeights.get(), rangeWeightsInt.get());
     return XQ_OK;
 }
 
@@ -301,7 +296,7 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
 
     badPixelStep(info->frameBuffer, width, height);
     const int flip = modes ? modes->flipMode : flipMode.load();
-    const uint8_t *mosaic = info->frameBuffer;
+    uint8_t *mosaic = info->frameBuffer;
     if (flip == 4 || flip == 5) {
         rotateMosaic(&width, &height, stillRotated.get(), info->frameBuffer, flip);
         mosaic = stillRotated.get();
@@ -309,7 +304,7 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
     stillWidth = width;
     stillHeight = height;
     if (convert) {
-        if (modes && modes->colorMode != 1) toRgb(width, height, stillPicture.get(), mosaic, contrast);
+        if (modes && modes->colorMode != 1) converter().convertStill(width, height, stillPicture.get(), mosaic, contrast);
         else interpolateStill(width, height, stillPicture.get(), mosaic, contrast);
         smoothStill(width, height, stillPicture.get());
         shadingStep(stillPicture.get(), width, height);
@@ -393,7 +388,7 @@ void CameraDevice::setFlipMode(int mode) {
 void CameraDevice::processFrame(uint8_t *raw, int width, int height) {
     badPixelStep(raw, width, height);
     const int flip = flipMode;
-    const uint8_t *mosaic = raw;
+    uint8_t *mosaic = raw;
     if (flip == 4 || flip == 5) {
         rotateMosaic(&width, &height, streamRotated.get(), raw, flip);
         mosaic = streamRotated.get();
@@ -417,44 +412,26 @@ void CameraDevice::processFrame(uint8_t *raw, int width, int height) {
     else if (triggerOn) pollButton();
 }
 
-void CameraDevice::rotateMosaic(int *width, int *height, uint8_t *destination, const uint8_t *source, int) {
-    std::memcpy(destination, source, size_t(*width) * size_t(*height));
+void CameraDevice::rotateMosaic(int *width, int *height, uint8_t *destination, const uint8_t *source, int flip) {
+    zel::camlib::rotateMosaic(*width, *height, destination, source, flip);
 }
 
-void CameraDevice::convertFrame(int width, int height, uint8_t *picture, const uint8_t *mosaic, int c) {
-    const int mode = colorMode;
-    if (mode >= 0 && mode <= 2) {
-        toRgb(width, height, picture, mosaic, c);
-    } else if (mode == 3 || mode == 4) {
-        std::memcpy(picture, mosaic, size_t(width) * size_t(height));
-    }
+SharpPlanes CameraDevice::sharpPlanes() const {
+    SharpPlanes planes;
+    for (size_t i = 0; i < bytePlanes.size(); ++i) planes.bytes[i] = bytePlanes[i].get();
+    for (size_t i = 0; i < wordPlanes.size(); ++i) planes.words[i] = wordPlanes[i].get();
+    return planes;
 }
 
-void CameraDevice::toRgb(int width, int height, uint8_t *picture, const uint8_t *mosaic, int) {
-    const int rx = redColumn(), ry = redRow();
-    for (int y = 0; y + 1 < height; y += 2)
-        for (int x = 0; x + 1 < width; x += 2) {
-            const uint8_t *cell = mosaic + size_t(y) * width + x;
-            const uint8_t red = cell[ry * width + rx];
-            const uint8_t blue = cell[(1 - ry) * width + (1 - rx)];
-            const uint8_t green = uint8_t((cell[ry * width + (1 - rx)] + cell[(1 - ry) * width + rx]) / 2);
-            for (int dy = 0; dy < 2; ++dy) {
-                // Bottom-up: mosaic row y shows at memory row height - 1 - y.
-                uint8_t *out = picture + (size_t(height - 1 - (y + dy)) * width + x) * 3;
-                for (int dx = 0; dx < 2; ++dx, out += 3) {
-                    out[0] = blue;
-                    out[1] = green;
-                    out[2] = red;
-                }
-            }
-        }
+void CameraDevice::convertFrame(int width, int height, uint8_t *picture, uint8_t *mosaic, int c) {
+    converter().convertFrame(width, height, picture, mosaic, c, colorMode, flipMode, sharpPlanes());
 }
 
-void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, const uint8_t *mosaic, int c) {
-    toRgb(width, height, picture, mosaic, c);
+void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, uint8_t *mosaic, int c) {
+    stillInterpolate(converter(), width, height, picture, mosaic, c, rangeWeightsInt.get());
 }
 
-void CameraDevice::smoothStill(int, int, uint8_t *) {}
+void CameraDevice::smoothStill(int width, int height, uint8_t *picture) { stillSmooth(picture, width, height); }
 void CameraDevice::autoExposureStep(int, int, const uint8_t *) {}
 void CameraDevice::autoWhiteBalanceStep(int, int, uint8_t *) {}
 // Steps the calibration work fills in; empty until then.

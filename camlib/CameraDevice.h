@@ -20,6 +20,8 @@
 #include "XQCamAPI.h"
 #include "camlib/BitmapInfo.h"
 #include "camlib/record/AviWriter.h"
+#include "camlib/convert/FrameConverter.h"
+#include "camlib/convert/RangeWeights.h"
 #include "platform/sys/AutoResetEvent.h"
 #include "zel/window.h"
 
@@ -46,7 +48,7 @@ class CameraDevice {
 public:
     static constexpr int kShadingEntries = 9'438'000;
     static constexpr int kBadPixelEntries = 100'000;
-    static constexpr int kWeightEntries = 2304;
+    static constexpr int kWeightEntries = kRangeWeightEntries;
     static constexpr int kExposureSteps = 50;
     static constexpr int kEmptyReadsBeforeGiveUp = 30;
     static constexpr int kPollMs = 5;
@@ -93,17 +95,14 @@ public:
     // --- Per-frame pipeline and its steps ---
     virtual void processFrame(uint8_t *raw, int width, int height);
     // Turns the mosaic by 90 degrees for flips 4 and 5 into destination, swapping *width
-    // and *height. For now a plain copy that keeps the geometry.
+    // and *height.
     virtual void rotateMosaic(int *width, int *height, uint8_t *destination, const uint8_t *source, int flip);
-    // Chooses the conversion by colour and flip mode. For now the class's toRgb for the
-    // 24-bit modes and the mosaic copied as it is for the 8-bit modes.
-    virtual void convertFrame(int width, int height, uint8_t *picture, const uint8_t *mosaic, int contrast);
-    // Mosaic to 24-bit bottom-up picture, upright. For now each 2x2 cell becomes four pixels
-    // of its red, mean green and blue.
-    virtual void toRgb(int width, int height, uint8_t *picture, const uint8_t *mosaic, int contrast);
-    // Edge-gated interpolation of still grabs. For now the class's toRgb.
-    virtual void interpolateStill(int width, int height, uint8_t *picture, const uint8_t *mosaic, int contrast);
-    // Per-plane smoothing of still grabs. For now nothing.
+    // Converts the mosaic into the picture as the colour and flip mode choose (the class's
+    // conversion family). Pre-passes clean or sharpen the mosaic in place.
+    virtual void convertFrame(int width, int height, uint8_t *picture, uint8_t *mosaic, int contrast);
+    // Edge-gated interpolation of still grabs into the upright 24-bit picture.
+    virtual void interpolateStill(int width, int height, uint8_t *picture, uint8_t *mosaic, int contrast);
+    // Per-plane smoothing of still grabs.
     virtual void smoothStill(int width, int height, uint8_t *picture);
     virtual void autoExposureStep(int width, int height, const uint8_t *mosaic);
     virtual void autoWhiteBalanceStep(int width, int height, uint8_t *picture);
@@ -237,14 +236,15 @@ public:
     int32_t stillWidth = 0, stillHeight = 0;
 
 protected:
-    // Offsets of the red site inside each 2x2 cell of the mosaic.
-    virtual int redColumn() const { return 0; }
-    virtual int redRow() const { return 0; }
+    // Colour of the mosaic's top-left site; the conversions follow it.
+    virtual MosaicPhase mosaicPhase() const { return MosaicPhase::Rggb; }
 
 private:
     void streamLoop();
     int grab(HANDLE handle, CapInfo *info, bool convert, const StillModes *modes);
     bool fitsLargestFrame(const CapInfo &info) const;
+    FrameConverter converter() const { return FrameConverter(mosaicPhase()); }
+    SharpPlanes sharpPlanes() const;
 };
 
 }  // namespace zel::camlib

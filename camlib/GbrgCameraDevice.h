@@ -9,8 +9,7 @@ public:
     explicit GbrgCameraDevice(int monochrome) : CameraDevice(4, monochrome) {}
 
 protected:
-    int redColumn() const override { return 0; }
-    int redRow() const override { return 1; }
+    MosaicPhase mosaicPhase() const override { return MosaicPhase::Gbrg; }
 };
 
 }  // namespace zel::camlib

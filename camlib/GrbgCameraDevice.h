@@ -9,8 +9,7 @@ public:
     explicit GrbgCameraDevice(int monochrome) : CameraDevice(6, monochrome) {}
 
 protected:
-    int redColumn() const override { return 1; }
-    int redRow() const override { return 0; }
+    MosaicPhase mosaicPhase() const override { return MosaicPhase::Grbg; }
 };
 
 }  // namespace zel::camlib
