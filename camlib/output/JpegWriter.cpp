@@ -65,6 +65,7 @@ bool encode(const char *path, const char *hostPath, const Rows &rows, int width,
     jpeg_set_defaults(&cinfo);
     // Defaults are chosen for RGB; the fast path then only tells the encoder its byte order.
     cinfo.in_color_space = rows.space;
+    cinfo.input_components = rows.space == JCS_EXT_BGRX ? 4 : 3;
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {

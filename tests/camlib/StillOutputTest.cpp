@@ -83,7 +83,9 @@ TEST_P(BmpSizeTest, HeaderAndLengthMatchTheGeometry) {
     EXPECT_EQ(le32(b, 18), uint32_t(c.width));
     EXPECT_EQ(le32(b, 22), uint32_t(c.height));
     EXPECT_EQ(le32(b, 46), c.bits == 8 ? 256u : 0u);
-    if (c.bits == 8) EXPECT_EQ(le32(b, 54 + 4 * 200), 0x00C8C8C8u);
+    if (c.bits == 8) {
+        EXPECT_EQ(le32(b, 54 + 4 * 200), 0x00C8C8C8u);
+    }
     std::filesystem::remove(path);
 }
 
