@@ -13,6 +13,7 @@
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/RawCameraRequests.h"
 #include "platform/sys/Clock.h"
+#include "zel/window.h"
 
 namespace zel::camlib {
 
@@ -200,6 +201,7 @@ void CameraDevice::stopStreaming() {
     // Joined rather than abandoned: the thread uses this object's buffers until it returns.
     if (streamThread.joinable()) streamThread.join();
     control(rawcam::stopStreaming, nullptr, 0, nullptr, 0);
+    stopRecording();
 }
 
 void CameraDevice::release() {
@@ -208,6 +210,8 @@ void CameraDevice::release() {
     viewRunning = 0;
     if (deviceHandle) dev::closeHandle(deviceHandle);
     deviceHandle = nullptr;
+    if (drawDc) zel_release_dc(previewWindow, drawDc);
+    drawDc = nullptr;
     previewPicture.reset();
     stillPicture.reset();
     stillRotated.reset();
@@ -323,7 +327,11 @@ void CameraDevice::pictureSize(int &width, int &height) {
 void CameraDevice::prepareDrawing(int width, int height, int bits, HWND window) {
     bitmapInfo->setGeometry(width, height, bits);
     bitsPerPixel = bits;
+    // A context of the window for drawing from the streaming thread; the one held before goes.
+    if (drawDc) zel_release_dc(previewWindow, drawDc);
     previewWindow = window;
+    drawDc = window ? zel_get_dc(window) : nullptr;
+    if (drawDc) zel_set_bk_mode(drawDc, TRANSPARENT);
     // A new geometry starts white.
     const size_t limit = size_t(maxHeight + 2) * size_t(maxWidth) * 3;
     std::memset(previewPicture.get(), 0xFF, std::min<size_t>(bitmapInfo->sizeImage, limit));
@@ -427,11 +435,6 @@ void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, uin
 }
 
 void CameraDevice::smoothStill(int width, int height, uint8_t *picture) { stillSmooth(picture, width, height); }
-void CameraDevice::pollButton() {}
-void CameraDevice::pollButtonPage() {}
-// Steps the preview and recording work fills in; empty until then.
-void CameraDevice::drawPreview(int, int) {}
-void CameraDevice::recordFrame(int, int) {}
 
 // ---------------------------------------------------------------- settings
 

@@ -20,9 +20,11 @@
 #include "XQCamAPI.h"
 #include "camlib/BitmapInfo.h"
 #include "camlib/calib/BadPixelTable.h"
+#include "camlib/record/AviWriter.h"
 #include "camlib/convert/FrameConverter.h"
 #include "camlib/convert/RangeWeights.h"
 #include "platform/sys/AutoResetEvent.h"
+#include "zel/window.h"
 
 namespace zel::camlib {
 
@@ -117,6 +119,9 @@ public:
     void drawPreview(int width, int height);
     // Hands the frame to the recording object, holding aviLock.
     void recordFrame(int width, int height);
+    // XQ_CaptureToAvi: start asks for the codec and creates the writer; stop destroys it.
+    void startRecording(const char *path);
+    void stopRecording();
 
     // Sends the record with the monochrome and exposure-step substitutions; capLock held.
     void sendCapInfoLocked();
@@ -166,8 +171,9 @@ public:
     std::unique_ptr<AutoResetEvent> stopEvent;
     std::thread streamThread;
 
-    // Drawing.
+    // Drawing: the device context of previewWindow taken by prepareDrawing.
     std::unique_ptr<BitmapInfo> bitmapInfo;
+    HDC drawDc = nullptr;
 
     // Callbacks and modes.
     std::atomic<int32_t> pageTriggerOn{0};
@@ -198,6 +204,7 @@ public:
 
     // Recording, automatic control and state flags.
     std::mutex aviLock;
+    std::unique_ptr<AviWriter> aviWriter;  // aviLock
     std::atomic<int32_t> viewRunning{0};
     std::atomic<int32_t> awbOn{0}, aeOn{0};
     std::atomic<int32_t> recording{0}, recordingActive{0};

@@ -5,6 +5,9 @@
 #include "XQCamAPI.h"
 #include "camlib/CameraDevice.h"
 #include "camlib/DeviceRegistry.h"
+#include "camlib/output/BmpWriter.h"
+#include "camlib/output/JpegWriter.h"
+#include "camlib/output/StillOutput.h"
 #include "platform/devices/RawCameraRequests.h"
 
 #ifndef XQ_SERIAL_WRITE_KEY
@@ -45,8 +48,6 @@ void copyStill(CameraDevice *d, BYTE *dst, bool reverseRows) {
     for (int y = 0; y < d->stillHeight; ++y)
         std::memcpy(dst + size_t(y) * row, src + size_t(d->stillHeight - 1 - y) * row, row);
 }
-
-bool emptyRect(const zel::camlib::Rect &r) { return r.x1 == r.x2 || r.y1 == r.y2; }
 
 }  // namespace
 
@@ -266,10 +267,13 @@ XQ_API int XQ_GetRawFrame(HANDLE device, CapInfo *info) {
     return d->grabFrame(device, info, false);
 }
 
-XQ_API int XQ_GetRawFrameToBmp(HANDLE device, CapInfo *info, const char *) {
+XQ_API int XQ_GetRawFrameToBmp(HANDLE device, CapInfo *info, const char *path) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    return grabConverted(d, device, info);
+    const int code = grabConverted(d, device, info);
+    // The raw frame as read, unturned: the record's own width and height.
+    if (code == XQ_OK) zel::camlib::writeBmp(info->frameBuffer, path, info->width, info->height, 8);
+    return code;
 }
 
 XQ_API int XQ_GetRgbFrame(HANDLE device, CapInfo *info, BYTE *dst, int reverseRows) {
@@ -280,18 +284,24 @@ XQ_API int XQ_GetRgbFrame(HANDLE device, CapInfo *info, BYTE *dst, int reverseRo
     return code;
 }
 
-XQ_API int XQ_GetRgbFrameToBmp(HANDLE device, CapInfo *info, BYTE *dst, const char *, int copy) {
+XQ_API int XQ_GetRgbFrameToBmp(HANDLE device, CapInfo *info, BYTE *dst, const char *path, int copy) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
     const int code = grabConverted(d, device, info);
-    if (code == XQ_OK && copy) copyStill(d, dst, false);
+    if (code != XQ_OK) return code;
+    zel::camlib::writeBmp(d->stillPicture.get(), path, d->stillWidth, d->stillHeight, 24);
+    if (copy) copyStill(d, dst, false);
     return code;
 }
 
-XQ_API int XQ_GetRgbFrameToJpeg(HANDLE device, CapInfo *info, void *, const char *, int) {
+XQ_API int XQ_GetRgbFrameToJpeg(HANDLE device, CapInfo *info, void *, const char *path, int quality) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    return grabConverted(d, device, info);
+    const int code = grabConverted(d, device, info);
+    if (code == XQ_OK)
+        zel::camlib::writeJpeg(path, d->stillPicture.get(), d->stillWidth, d->stillHeight, 24,
+                               zel::camlib::exportQuality(quality));
+    return code;
 }
 
 XQ_API int XQ_GetRgbFrameJVR(HANDLE device, CapInfo *info, BYTE *dst, int colorMode, int flipMode) {
@@ -304,11 +314,11 @@ XQ_API int XQ_GetRgbFrameJVR(HANDLE device, CapInfo *info, BYTE *dst, int colorM
     return code;
 }
 
-XQ_API int XQ_GetRgbFrameToJpegJVR(HANDLE device, CapInfo *info, void *, const char *, int, int colorMode,
-                                   int flipMode) {
+XQ_API int XQ_GetRgbFrameToJpegJVR(HANDLE device, CapInfo *info, void *, const char *path, int quality,
+                                   int colorMode, int flipMode) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    return grabJvr(d, device, info, colorMode, flipMode);
+    return zel::camlib::stillToJpegJvr(*d, device, info, path, quality, colorMode, flipMode);
 }
 
 XQ_API int XQ_SetSnapRect(HANDLE device, int x1, int y1, int x2, int y2) {
@@ -325,11 +335,11 @@ XQ_API int XQ_SetShowSnapRect(HANDLE device, int on) {
     return XQ_OK;
 }
 
-XQ_API int XQ_GetRGBRectToJpeg(HANDLE device, CapInfo *info, void *, const char *, int, int colorMode, int) {
+XQ_API int XQ_GetRGBRectToJpeg(HANDLE device, CapInfo *info, void *, const char *path, int quality, int colorMode,
+                               int) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (!d->viewRunning || !d->showSnapRect || emptyRect(d->snapRectValue())) return XQ_ERR_CROP;
-    return grabJvr(d, device, info, colorMode, d->flipMode);
+    return zel::camlib::snapToJpeg(*d, device, info, path, quality, colorMode);
 }
 
 XQ_API int XQ_SetPageRect(HANDLE device, int x1, int y1, int x2, int y2) {
@@ -346,14 +356,11 @@ XQ_API int XQ_SetShowPageRect(HANDLE device, int on) {
     return XQ_OK;
 }
 
-XQ_API int XQ_GetRGBPageToJpeg(HANDLE device, CapInfo *info, void *reserved, const char *path, int quality,
-                               int colorMode, int flipMode) {
+XQ_API int XQ_GetRGBPageToJpeg(HANDLE device, CapInfo *info, void *, const char *path, int quality, int colorMode,
+                               int flipMode) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (!d->viewRunning || !d->showPageRect)
-        return XQ_GetRgbFrameToJpegJVR(device, info, reserved, path, quality, colorMode, flipMode);
-    if (emptyRect(d->pageRectValue())) return XQ_ERR_CROP;
-    return grabJvr(d, device, info, colorMode, flipMode);
+    return zel::camlib::pageToFile(*d, device, info, path, quality, colorMode, flipMode);
 }
 
 XQ_API int XQ_GetTrigger(HANDLE device, int enable, int jpeg, const char *prefix, int quality) {
@@ -380,8 +387,12 @@ XQ_API int XQ_SetTriggerIdxJVR(HANDLE device, int pageIndex) {
 
 // ---------------------------------------------------------------- video
 
-XQ_API int XQ_CaptureToAvi(HANDLE device, int, const char *) {
-    return lookup(device) ? XQ_OK : XQ_ERR_HANDLE;
+XQ_API int XQ_CaptureToAvi(HANDLE device, int start, const char *path) {
+    CameraDevice *d = lookup(device);
+    if (!d) return XQ_ERR_HANDLE;
+    if (start) d->startRecording(path);
+    else d->stopRecording();
+    return XQ_OK;
 }
 
 // ---------------------------------------------------------------- device input/output

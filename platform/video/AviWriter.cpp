@@ -1,5 +1,6 @@
 #include "platform/video/AviWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -25,7 +26,8 @@ std::string ffmpegError(int code) {
 }  // namespace
 
 std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int width, int height,
-                                             uint32_t microsecondsPerFrame, uint32_t code, std::string *error) {
+                                             uint32_t microsecondsPerFrame, uint32_t code, std::string *error,
+                                             FrameLayout layout) {
     auto fail = [&](const std::string &why) -> std::unique_ptr<AviWriter> {
         if (error) *error = why;
         return nullptr;
@@ -35,6 +37,8 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
     if (width < 2 || height < 1 || microsecondsPerFrame == 0) return fail("bad frame size or rate");
 
     std::unique_ptr<AviWriter> w(new AviWriter);
+    w->layout_ = layout;
+    const bool bitmap = layout != FrameLayout::Yuy2;
     int r = avformat_alloc_output_context2(&w->format_, nullptr, "avi", hostPath.c_str());
     if (r < 0 || !w->format_) return fail("no AVI muxer: " + ffmpegError(r));
     const AVCodec *encoder = avcodec_find_encoder(mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_RAWVIDEO);
@@ -44,7 +48,8 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
     w->codec_->height = height;
     w->codec_->time_base = AVRational{int(microsecondsPerFrame), 1000000};
     w->codec_->framerate = AVRational{1000000, int(microsecondsPerFrame)};
-    w->codec_->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUYV422;
+    if (bitmap) w->codec_->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_BGR24;
+    else w->codec_->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ422P : AV_PIX_FMT_YUYV422;
     if (mjpeg) {
         w->codec_->flags |= AV_CODEC_FLAG_QSCALE;
         w->codec_->global_quality = FF_QP2LAMBDA * 3;
@@ -54,7 +59,16 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
     w->stream_ = avformat_new_stream(w->format_, nullptr);
     avcodec_parameters_from_context(w->stream_->codecpar, w->codec_);
     w->stream_->time_base = w->codec_->time_base;
-    if (!mjpeg) w->stream_->codecpar->codec_tag = fourcc('Y', 'U', 'Y', '2');
+    if (!mjpeg && !bitmap) w->stream_->codecpar->codec_tag = fourcc('Y', 'U', 'Y', '2');
+    if (!mjpeg && bitmap) {
+        // Uncompressed DIB rows stay bottom-up with a positive height, as the muxer keeps
+        // them when the stream says so.
+        static const char kBottomUp[9] = "BottomUp";
+        w->stream_->codecpar->extradata = static_cast<uint8_t *>(av_mallocz(sizeof kBottomUp + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!w->stream_->codecpar->extradata) return fail("no memory");
+        std::memcpy(w->stream_->codecpar->extradata, kBottomUp, sizeof kBottomUp);
+        w->stream_->codecpar->extradata_size = sizeof kBottomUp;
+    }
     if ((r = avio_open(&w->format_->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail("cannot create the file: " + ffmpegError(r));
     if ((r = avformat_write_header(w->format_, nullptr)) < 0) return fail("cannot write the header: " + ffmpegError(r));
@@ -92,8 +106,7 @@ bool AviWriter::encode(AVFrame *frame) {
     }
 }
 
-bool AviWriter::write(const uint8_t *yuy2, int64_t index) {
-    if (av_frame_make_writable(frame_) < 0) return false;
+void AviWriter::fillFromYuy2(const uint8_t *yuy2) {
     const int width = codec_->width, height = codec_->height;
     for (int y = 0; y < height; ++y) {
         const uint8_t *from = yuy2 + size_t(y) * size_t(width) * 2;
@@ -111,6 +124,66 @@ bool AviWriter::write(const uint8_t *yuy2, int64_t index) {
             pv[x / 2] = from[2 * x + 3];
         }
     }
+}
+
+namespace {
+// Full-range (JPEG) luma and chroma of a blue-green-red pixel, 16-bit fixed point.
+inline uint8_t lumaOf(int b, int g, int r) { return uint8_t((19595 * r + 38470 * g + 7471 * b + 32768) >> 16); }
+inline uint8_t chromaBlue(int b, int g, int r) {
+    return uint8_t(std::clamp((-11059 * r - 21709 * g + 32768 * b + (128 << 16) + 32768) >> 16, 0, 255));
+}
+inline uint8_t chromaRed(int b, int g, int r) {
+    return uint8_t(std::clamp((32768 * r - 27439 * g - 5329 * b + (128 << 16) + 32768) >> 16, 0, 255));
+}
+}  // namespace
+
+void AviWriter::fillFromBitmap(const uint8_t *bitmap) {
+    const int width = codec_->width, height = codec_->height;
+    const int bpp = layout_ == FrameLayout::Grey8BottomUp ? 1 : 3;
+    const size_t srcRow = size_t(width) * size_t(bpp);
+    if (codec_->pix_fmt == AV_PIX_FMT_BGR24) {
+        // Stored rows stay in the bitmap's bottom-up order.
+        for (int y = 0; y < height; ++y) {
+            const uint8_t *from = bitmap + size_t(y) * srcRow;
+            uint8_t *to = frame_->data[0] + size_t(y) * size_t(frame_->linesize[0]);
+            if (bpp == 3) {
+                std::memcpy(to, from, srcRow);
+            } else {
+                for (int x = 0; x < width; ++x) to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = from[x];
+            }
+        }
+        return;
+    }
+    // Motion-JPEG frames are top-down: display row y is bitmap row height-1-y.
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *from = bitmap + size_t(height - 1 - y) * srcRow;
+        uint8_t *py = frame_->data[0] + size_t(y) * size_t(frame_->linesize[0]);
+        if (bpp == 1) {
+            std::memcpy(py, from, size_t(width));
+        } else {
+            for (int x = 0; x < width; ++x) py[x] = lumaOf(from[3 * x], from[3 * x + 1], from[3 * x + 2]);
+        }
+        if (y & 1) continue;
+        uint8_t *pu = frame_->data[1] + size_t(y / 2) * size_t(frame_->linesize[1]);
+        uint8_t *pv = frame_->data[2] + size_t(y / 2) * size_t(frame_->linesize[2]);
+        if (bpp == 1) {
+            std::memset(pu, 128, size_t((width + 1) / 2));
+            std::memset(pv, 128, size_t((width + 1) / 2));
+            continue;
+        }
+        // Chroma of the top-left pixel of each 2x2 block: cheap, and sharp enough for a preview recording.
+        for (int x = 0; x < width; x += 2) {
+            const uint8_t *p = from + 3 * x;
+            pu[x / 2] = chromaBlue(p[0], p[1], p[2]);
+            pv[x / 2] = chromaRed(p[0], p[1], p[2]);
+        }
+    }
+}
+
+bool AviWriter::write(const uint8_t *pixels, int64_t index) {
+    if (av_frame_make_writable(frame_) < 0) return false;
+    if (layout_ == FrameLayout::Yuy2) fillFromYuy2(pixels);
+    else fillFromBitmap(pixels);
     frame_->pts = index;
     if (!encode(frame_)) return false;
     ++written_;

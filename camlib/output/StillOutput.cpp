@@ -1,0 +1,52 @@
+#include "camlib/output/StillOutput.h"
+
+#include <utility>
+
+#include "camlib/output/BmpWriter.h"
+#include "camlib/output/JpegWriter.h"
+#include "camlib/output/StillCrop.h"
+
+namespace zel::camlib {
+
+namespace {
+int grab(CameraDevice &d, HANDLE h, CapInfo *info, int colorMode, int flipMode) {
+    return d.grabFrameJvr(h, info, StillModes{colorMode, flipMode}) == XQ_OK ? XQ_OK : XQ_ERR_HANDLE;
+}
+}  // namespace
+
+int stillToJpegJvr(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode,
+                   int flipMode) {
+    return stillToFile(d, h, info, path, quality, colorMode, flipMode, true);
+}
+
+int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode,
+                int flipMode, bool jpeg) {
+    const int code = grab(d, h, info, colorMode, flipMode);
+    if (code != XQ_OK) return code;
+    int w = info->width, hgt = info->height;
+    if (flipMode == 4 || flipMode == 5) std::swap(w, hgt);
+    // The caller's size never exceeds the largest frame, which the still picture holds.
+    if (jpeg) writeJpeg(path, d.stillPicture.get(), w, hgt, 24, exportQuality(quality));
+    else writeBmp(d.stillPicture.get(), path, w, hgt, 24);
+    return XQ_OK;
+}
+
+int pageToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,
+               bool jpeg) {
+    if (!d.viewRunning || !d.showPageRect) return stillToFile(d, h, info, path, quality, colorMode, flipMode, jpeg);
+    const int code = grab(d, h, info, colorMode, flipMode);
+    if (code != XQ_OK) return code;
+    return writeCrop(d.stillPicture.get(), d.stillWidth, d.stillHeight, d.pageRectValue(), path,
+                     exportQuality(quality), jpeg);
+}
+
+int snapToJpeg(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode) {
+    if (!d.viewRunning || !d.showSnapRect) return XQ_ERR_CROP;
+    const Rect r = d.snapRectValue();
+    if (r.x1 == r.x2 || r.y1 == r.y2) return XQ_ERR_CROP;  // nothing to crop: no grab either
+    const int code = grab(d, h, info, colorMode, d.flipMode);
+    if (code != XQ_OK) return code;
+    return writeCrop(d.stillPicture.get(), d.stillWidth, d.stillHeight, r, path, exportQuality(quality));
+}
+
+}  // namespace zel::camlib

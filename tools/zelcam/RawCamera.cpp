@@ -1,0 +1,76 @@
+#include "tools/zelcam/RawCamera.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace zel::tools {
+
+void largestFrame(int type, int &width, int &height) {
+    switch (type) {
+    case 1:
+    case 3: width = 1280, height = 1024; break;
+    case 2:
+    case 5: width = 2048, height = 1536; break;
+    case 4: width = 1600, height = 1200; break;
+    default: width = 2592, height = 1944; break;
+    }
+}
+
+bool parseSize(const std::string &text, int &width, int &height) {
+    char tail = 0;
+    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0;
+}
+
+bool parseRect(const std::string &text, int r[4]) {
+    char tail = 0;
+    return std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &r[0], &r[1], &r[2], &r[3], &tail) == 4;
+}
+
+bool RawCamera::open(int index, int width, int height, const char *command, std::ostream &err) {
+    // Opened small first: the device type tells the largest frame.
+    frame_.assign(size_t(640) * 480, 0);
+    info = CapInfo{};
+    info.frameBuffer = frame_.data();
+    info.width = 640;
+    info.height = 480;
+    info.exposure = 10;
+    info.gainRed = info.gainGreen = info.gainBlue = 64;
+    int idx = index;
+    const int code = XQ_Initialize("zelcam", &idx, &info, &handle);
+    if (code != XQ_OK) {
+        err << "zelcam " << command << ": no raw camera at index " << index << " (code " << code
+            << "); run 'zelcam list' to see the cameras\n";
+        return false;
+    }
+    int type = 0;
+    XQ_GetDeviceType(handle, &type);
+    if (width <= 0) largestFrame(type, width, height);
+    frame_.assign(size_t(width) * size_t(height), 0);
+    info.frameBuffer = frame_.data();
+    info.width = width;
+    info.height = height;
+    if (XQ_SetCapInfo(handle, &info) != XQ_OK) {
+        err << "zelcam " << command << ": the camera does not take frames of " << width << "x" << height << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool RawCamera::startView(std::ostream &err, const char *command) {
+    window = zel_create_window(info.width / 2, info.height / 2);
+    if (!window || XQ_StartView(handle, "zelcam", 0, 0, 0, info.width / 2, info.height / 2, window, 0) != XQ_OK) {
+        err << "zelcam " << command << ": the live view could not be started\n";
+        return false;
+    }
+    return true;
+}
+
+RawCamera::~RawCamera() {
+    if (handle) {
+        XQ_StopView(handle);
+        XQ_Uninitialize(handle);
+    }
+    if (window) zel_destroy_window(window);
+}
+
+}  // namespace zel::tools

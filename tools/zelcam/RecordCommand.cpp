@@ -1,0 +1,94 @@
+// zelcam record: some seconds of the raw-sensor camera's live picture into an AVI file.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "XQCamAPI.h"
+#include "tools/zelcam/Command.h"
+#include "tools/zelcam/RawCamera.h"
+
+namespace zel::tools {
+
+namespace {
+void help(std::ostream &out) {
+    out << "Usage: zelcam record [options]\n\n"
+           "Records the raw-sensor camera's live picture into an AVI file.\n\n"
+           "  --out PATH      file to write (default video.avi)\n"
+           "  --seconds N     length of the recording (default 3)\n"
+           "  --codec CODE    MJPG (default) or DIB (uncompressed)\n"
+           "  --index N       camera index as 'zelcam list' shows it (default 1)\n"
+           "  --size WxH      frame size (default: the camera's largest)\n"
+           "  --color N       colour mode (default 0)\n";
+}
+}  // namespace
+
+int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    std::string path = "video.avi", codec = "MJPG";
+    int seconds = 3, index = 1, width = 0, height = 0, color = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            help(out);
+            return 0;
+        }
+        if (i + 1 == args.size()) {
+            err << "zelcam record: unknown option '" << a << "' or missing value\nRun 'zelcam record --help' for the options.\n";
+            return exitUsage;
+        }
+        const std::string &v = args[++i];
+        auto number = [&](int &to, int low, int high) {
+            try {
+                size_t used = 0;
+                to = std::stoi(v, &used);
+                return used == v.size() && to >= low && to <= high;
+            } catch (...) {
+                return false;
+            }
+        };
+        bool ok = true;
+        if (a == "--out") path = v, ok = !v.empty();
+        else if (a == "--seconds") ok = number(seconds, 1, 3600);
+        else if (a == "--codec") codec = v, ok = v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
+        else if (a == "--index") ok = number(index, 1, 64);
+        else if (a == "--size") ok = parseSize(v, width, height);
+        else if (a == "--color") ok = number(color, 0, 15);
+        else {
+            err << "zelcam record: unknown option '" << a << "'\nRun 'zelcam record --help' for the options.\n";
+            return exitUsage;
+        }
+        if (!ok) {
+            err << "zelcam record: bad value '" << v << "' for " << a << "\n";
+            return exitUsage;
+        }
+    }
+    // The library asks the system for the codec; headless, the environment answers.
+    ::setenv("ZEL_AVI_CODEC", codec == "MJPG" ? "MJPG" : "DIB ", 1);
+
+    RawCamera camera;
+    if (!camera.open(index, width, height, "record", err)) return exitFailed;
+    XQ_SetParamColor(camera.handle, color);
+    if (!camera.startView(err, "record")) return exitFailed;
+    XQ_SetShowVideo(camera.handle, 0);
+    XQ_CaptureToAvi(camera.handle, 1, path.c_str());
+    for (int s = 1; s <= seconds; ++s) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        float fps = 0;
+        XQ_GetFrameRate(camera.handle, &fps);
+        out << "\rrecording " << s << "/" << seconds << " s, " << fps << " frames/s" << std::flush;
+    }
+    out << "\n";
+    XQ_CaptureToAvi(camera.handle, 0, path.c_str());
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) {
+        err << "zelcam record: could not write " << path << " (is the folder there and writable?)\n";
+        return exitFailed;
+    }
+    out << "wrote " << path << " (" << st.st_size << " bytes)\n";
+    return 0;
+}
+
+}  // namespace zel::tools

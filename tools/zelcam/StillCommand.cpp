@@ -1,0 +1,122 @@
+// zelcam still: pages from the raw-sensor camera as JPEG or BMP files through the camera
+// library's still calls.
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+
+#include "XQCamAPI.h"
+#include "tools/zelcam/Command.h"
+#include "tools/zelcam/RawCamera.h"
+
+namespace zel::tools {
+
+namespace {
+
+void help(std::ostream &out) {
+    out << "Usage: zelcam still [options]\n\n"
+           "Takes pictures with the raw-sensor camera and writes them as JPEG or BMP files.\n\n"
+           "  --out PATH         file to write; .bmp writes BMP, anything else JPEG (default page.jpg)\n"
+           "  --count N          take N pictures, named PATH with -1, -2, ... before the extension\n"
+           "  --index N          camera index as 'zelcam list' shows it (default 1)\n"
+           "  --size WxH         frame size (default: the camera's largest)\n"
+           "  --color N          colour mode (default 0)\n"
+           "  --flip N           flip mode 0..5 (default 0; 4 and 5 turn the picture)\n"
+           "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
+           "  --quality Q        JPEG quality 0..100 (default 80)\n";
+}
+
+std::string numbered(const std::string &path, int n, int count) {
+    if (count == 1) return path;
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    const size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, at) + "-" + std::to_string(n) + path.substr(at);
+}
+
+bool nonEmptyFile(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+}  // namespace
+
+int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
+    std::string path = "page.jpg";
+    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80;
+    int page[4] = {};
+    bool usePage = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--help" || a == "-h") {
+            help(out);
+            return 0;
+        }
+        if (i + 1 == args.size()) {
+            err << "zelcam still: unknown option '" << a << "' or missing value\nRun 'zelcam still --help' for the options.\n";
+            return exitUsage;
+        }
+        const std::string &v = args[++i];
+        auto number = [&](int &to, int low, int high) {
+            try {
+                size_t used = 0;
+                to = std::stoi(v, &used);
+                return used == v.size() && to >= low && to <= high;
+            } catch (...) {
+                return false;
+            }
+        };
+        bool ok = true;
+        if (a == "--out") path = v, ok = !v.empty();
+        else if (a == "--count") ok = number(count, 1, 100000);
+        else if (a == "--index") ok = number(index, 1, 64);
+        else if (a == "--size") ok = parseSize(v, width, height);
+        else if (a == "--color") ok = number(color, 0, 15);
+        else if (a == "--flip") ok = number(flip, 0, 5);
+        else if (a == "--quality") ok = number(quality, 0, 100);
+        else if (a == "--page") ok = usePage = parseRect(v, page);
+        else {
+            err << "zelcam still: unknown option '" << a << "'\nRun 'zelcam still --help' for the options.\n";
+            return exitUsage;
+        }
+        if (!ok) {
+            err << "zelcam still: bad value '" << v << "' for " << a << "\n";
+            return exitUsage;
+        }
+    }
+    const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+    if (bmp && usePage) {
+        err << "zelcam still: --page writes JPEG files; give an --out path ending in .jpg\n";
+        return exitUsage;
+    }
+
+    RawCamera camera;
+    if (!camera.open(index, width, height, "still", err)) return exitFailed;
+    XQ_SetParamColor(camera.handle, color);
+    XQ_SetParamFlip(camera.handle, flip);
+    if (usePage) {
+        if (!camera.startView(err, "still")) return exitFailed;
+        XQ_SetPageRect(camera.handle, page[0], page[1], page[2], page[3]);
+        XQ_SetShowSnapRect(camera.handle, 0);
+        XQ_SetShowPageRect(camera.handle, 1);
+    }
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = numbered(path, n, count);
+        int code;
+        if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
+        else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, name.c_str(), 0);
+        else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
+        if (code != XQ_OK) {
+            err << "zelcam still: the camera gave no picture (code " << code << ")\n";
+            return exitFailed;
+        }
+        if (!nonEmptyFile(name)) {
+            err << "zelcam still: could not write " << name << " (is the folder there and writable?)\n";
+            return exitFailed;
+        }
+        out << "[" << n << "/" << count << "] wrote " << name << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace zel::tools
