@@ -40,22 +40,13 @@ int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostr
             return exitUsage;
         }
         const std::string &v = args[++i];
-        auto number = [&](int &to, int low, int high) {
-            try {
-                size_t used = 0;
-                to = std::stoi(v, &used);
-                return used == v.size() && to >= low && to <= high;
-            } catch (...) {
-                return false;
-            }
-        };
         bool ok = true;
         if (a == "--out") path = v, ok = !v.empty();
-        else if (a == "--seconds") ok = number(seconds, 1, 3600);
+        else if (a == "--seconds") ok = parseInt(v, seconds, 1, 3600);
         else if (a == "--codec") codec = v, ok = v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
-        else if (a == "--index") ok = number(index, 1, 64);
+        else if (a == "--index") ok = parseInt(v, index, 1, 64);
         else if (a == "--size") ok = parseSize(v, width, height);
-        else if (a == "--color") ok = number(color, 0, 15);
+        else if (a == "--color") ok = parseInt(v, color, 0, 15);
         else {
             err << "zelcam record: unknown option '" << a << "'\nRun 'zelcam record --help' for the options.\n";
             return exitUsage;

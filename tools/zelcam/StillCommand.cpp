@@ -57,23 +57,14 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
             return exitUsage;
         }
         const std::string &v = args[++i];
-        auto number = [&](int &to, int low, int high) {
-            try {
-                size_t used = 0;
-                to = std::stoi(v, &used);
-                return used == v.size() && to >= low && to <= high;
-            } catch (...) {
-                return false;
-            }
-        };
         bool ok = true;
         if (a == "--out") path = v, ok = !v.empty();
-        else if (a == "--count") ok = number(count, 1, 100000);
-        else if (a == "--index") ok = number(index, 1, 64);
+        else if (a == "--count") ok = parseInt(v, count, 1, 100000);
+        else if (a == "--index") ok = parseInt(v, index, 1, 64);
         else if (a == "--size") ok = parseSize(v, width, height);
-        else if (a == "--color") ok = number(color, 0, 15);
-        else if (a == "--flip") ok = number(flip, 0, 5);
-        else if (a == "--quality") ok = number(quality, 0, 100);
+        else if (a == "--color") ok = parseInt(v, color, 0, 15);
+        else if (a == "--flip") ok = parseInt(v, flip, 0, 5);
+        else if (a == "--quality") ok = parseInt(v, quality, 0, 100);
         else if (a == "--page") ok = usePage = parseRect(v, page);
         else {
             err << "zelcam still: unknown option '" << a << "'\nRun 'zelcam still --help' for the options.\n";
