@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "capture/ScalarMode.h"
+#include "platform/sys/ScalarMode.h"
 
 namespace zel::capture {
 

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/window/Stretch.h"
+#include "platform/sys/ScalarMode.h"
 
 namespace zel::camlib {
 
@@ -64,7 +64,7 @@ void ShadingTable::applyFast(uint8_t *picture, size_t bytes, const uint16_t *tab
 
 void ShadingTable::apply(uint8_t *picture, int width, int height, const uint16_t *table) {
     const size_t bytes = coveredBytes(width, height);
-    if (win::scalarForced()) applyScalar(picture, bytes, table);
+    if (scalarForced()) applyScalar(picture, bytes, table);
     else applyFast(picture, bytes, table);
 }
 

@@ -1,4 +1,5 @@
 #include "camlib/convert/SimdLevel.h"
+#include "platform/sys/ScalarMode.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -8,8 +9,7 @@ namespace zel::camlib {
 namespace {
 
 SimdLevel initialLevel() {
-    const char *forced = std::getenv("ZEL_SCALAR");
-    if (forced != nullptr && std::strcmp(forced, "1") == 0) return SimdLevel::Scalar;
+    if (scalarForced()) return SimdLevel::Scalar;
     return supportedSimdLevel();
 }
 

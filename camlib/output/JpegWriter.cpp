@@ -10,7 +10,7 @@
 
 #include "platform/files/PathMapper.h"
 #include "platform/ui/UiService.h"
-#include "platform/window/Stretch.h"
+#include "platform/sys/ScalarMode.h"
 
 namespace zel::camlib {
 
@@ -119,7 +119,7 @@ bool writeJpegFast(const char *path, const uint8_t *picture, int width, int heig
 }
 
 bool writeJpeg(const char *path, const uint8_t *picture, int width, int height, int bits, int quality) {
-    return win::scalarForced() ? writeJpegScalar(path, picture, width, height, bits, quality)
+    return scalarForced() ? writeJpegScalar(path, picture, width, height, bits, quality)
                                : writeJpegFast(path, picture, width, height, bits, quality);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sim/FrameSynth.h"
+#include "platform/sys/ScalarMode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,17 +36,9 @@ FrameScale FrameScale::of(uint32_t exposure, uint8_t gainRed, uint8_t gainGreen,
     return s;
 }
 
-bool scalarPathsForced() {
-    static const bool forced = [] {
-        const char *v = std::getenv("ZEL_SCALAR");
-        return v && std::strcmp(v, "1") == 0;
-    }();
-    return forced;
-}
-
 void FrameSynth::render(const SensorPlane &plane, const SensorType &sensor, const FrameScale &scale,
                         const NoiseTable &noise, uint32_t frame, uint8_t *out) {
-    if (scalarPathsForced()) renderScalar(plane, sensor, scale, noise, frame, out);
+    if (scalarForced()) renderScalar(plane, sensor, scale, noise, frame, out);
     else renderFast(plane, sensor, scale, noise, frame, out);
 }
 

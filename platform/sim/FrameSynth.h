@@ -33,7 +33,4 @@ public:
                            const NoiseTable &noise, uint32_t frame, uint8_t *out);
 };
 
-// True when ZEL_SCALAR=1 asks for the plain reference paths.
-bool scalarPathsForced();
-
 }  // namespace zel::sim

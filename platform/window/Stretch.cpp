@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sys/ScalarMode.h"
 #include "platform/window/Region.h"
 
 namespace zel::win {
@@ -101,12 +102,5 @@ void stretch(const Picture &picture, const RECT &src, Surface &surface, const RE
         stretchFast(picture, src, surface, dest, clip);
 }
 
-bool scalarForced() {
-    static const bool forced = [] {
-        const char *value = std::getenv("ZEL_SCALAR");
-        return value && std::strcmp(value, "1") == 0;
-    }();
-    return forced;
-}
 
 }  // namespace zel::win

@@ -35,7 +35,4 @@ void stretchFast(const Picture &picture, const RECT &src, Surface &surface, cons
 // The fast path, or the reference when ZEL_SCALAR=1.
 void stretch(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
 
-// True when the environment setting ZEL_SCALAR=1 asks for the plain reference paths.
-bool scalarForced();
-
 }  // namespace zel::win

@@ -1,9 +1,9 @@
-#include "capture/ScalarMode.h"
+#include "platform/sys/ScalarMode.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace zel::capture {
+namespace zel {
 
 bool scalarForced() {
     static const bool forced = [] {
@@ -13,4 +13,4 @@ bool scalarForced() {
     return forced;
 }
 
-}  // namespace zel::capture
+}  // namespace zel

@@ -1,8 +1,0 @@
-#pragma once
-// Whether the plain scalar references must be used instead of the fast paths
-// (environment setting ZEL_SCALAR=1), read once per process.
-namespace zel::capture {
-
-bool scalarForced();
-
-}  // namespace zel::capture
