@@ -75,13 +75,13 @@ protected:
         fs::remove_all(directory_);
     }
 
-    bool start(int width, int height) {
+    bool start(int width, int height, int windowWidth = 640, int windowHeight = 480) {
         DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
         e.noise = 0;
         e.fault = DeviceEntry::FaultKind::Slow;
         e.faultValue = 1;
         zel::sim::attachDevice(e);
-        parent_ = zel_create_window(640, 480);
+        parent_ = zel_create_window(windowWidth, windowHeight);
         context_ = CaptureContext{};
         context_.requestedWidth = width;
         context_.requestedHeight = height;
@@ -149,6 +149,7 @@ TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
     RotateNature();
     const Picture upright = whole();
     // No box: the whole frame.
+    EXPECT_TRUE(CancelSelected() & 0xFF);
     EXPECT_EQ(selection().bytes, upright.bytes);
 
     struct Case {
@@ -167,6 +168,34 @@ TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
     }
     EXPECT_TRUE(CancelSelected() & 0xFF);
     EXPECT_EQ(selection().bytes, upright.bytes);
+}
+
+TEST_F(FrameGrabTest, AreasAreClampedScaledAndClipped) {
+    // The largest frame shown 768 high: scale 0.5.
+    ASSERT_TRUE(start(2048, 1536, 1024, 768));
+    RotateNature();
+    const Picture upright = whole();
+    // Before any area is set, the first frame places the default: 480 x 640 at the corner.
+    EXPECT_TRUE(waitFor([&] { return selection().width == 480 && selection().height == 640; }));
+    struct Case {
+        int x, y, width, height;  // as asked
+        int left, top, expectWidth, expectHeight;  // the part stored
+    } cases[] = {
+        // The box (10, 15)-(750, 1000) reaches past the bottom and is clipped there.
+        {20, 30, 1480, 1970, 20, 30, 1480, 1536 - 30},
+        // Out-of-range values are replaced: (480, 640, 480, 640).
+        {-5, 2500, 0, 3000, 480, 640, 480, 640},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(SetSlelectedArea(c.x, c.y, c.width, c.height) & 0xFF);
+        ASSERT_TRUE(waitFor([&] { return selection().width == c.expectWidth; })) << c.x;
+        const Picture part = selection();
+        EXPECT_EQ(part.height, c.expectHeight) << c.x;
+        int mismatches = 0;
+        for (int y = 0; y < part.height; y += 7)
+            for (int x = 0; x < part.width; x += 5) mismatches += part.at(x, y) != upright.at(c.left + x, c.top + y);
+        EXPECT_EQ(mismatches, 0) << c.x;
+    }
 }
 
 TEST_F(FrameGrabTest, PausedPreviewGrabsNothing) {
