@@ -92,6 +92,21 @@ TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
     EXPECT_GE(pictures, 1);
 }
 
+TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
+    std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\nbutton=press-at:5\n";
+    const Result run = zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto first = fs::directory_iterator(dir_ / "pressed");
+    ASSERT_NE(first, fs::directory_iterator());
+    EXPECT_TRUE(std::regex_match(first->path().filename().string(), std::regex("XXXX20[0-9]{12}\\.jpg")));
+    EXPECT_EQ(pictureSize(first->path().string()), std::pair(320, 240));
+
+    std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
+    const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_);
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_NE(none.out.find("no press of the button"), std::string::npos) << none.out;
+}
+
 TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
     struct Case {
         const char *args;
@@ -107,6 +122,7 @@ TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
         {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 640x480 picture"},
         {"grab --bmp a.bmp --jpeg b.jpg", true, 2, "give one of"},
         {"grab --every 1 --seconds 1", true, 2, "give one of"},
+        {"grab --button --every 1 --folder x", true, 2, "give one of"},
     };
     for (const Case &c : cases) {
         const Result run = zelcam(c.args, c.camera ? table_ : path("none.ini"), dir_.string());

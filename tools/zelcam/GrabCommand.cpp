@@ -23,14 +23,16 @@ namespace {
 
 void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
-           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
            "Connects the first UVC camera through the capture library (Capture.dll) and stores\n"
            "its picture: the whole frame, or with --area the selection X,Y,W,H (0..2000 each) in\n"
            "pixels of the picture turned N quarter turns clockwise (--turns, default 0); as a JPEG\n"
            "(--jpeg, through jpgdll.dll)\n"
            "or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection every S seconds\n"
-           "for T seconds into DIR, named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a\n"
-           "frame size (default 2048x1536).\n";
+           "for T seconds into DIR; with --button, one at each press of the camera's button for\n"
+           "T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a frame size\n"
+           "(default 2048x1536).\n";
 }
 
 bool parseInts(const std::string &text, const char *format, int count, int *values) {
@@ -53,13 +55,17 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false;
+    bool hasArea = false, button = false;
     std::string jpegPath, bmpPath, folder;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
             help(out);
             return 0;
+        }
+        if (a == "--button") {
+            button = true;
+            continue;
         }
         if (i + 1 == args.size()) {
             err << "zelcam grab: unknown option or missing value '" << a << "'\nRun 'zelcam grab --help' for the options.\n";
@@ -84,9 +90,10 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             return exitUsage;
         }
     }
-    const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0);
-    if (outputs != 1 || (every > 0) != !folder.empty()) {
-        err << "zelcam grab: give one of --jpeg FILE, --bmp FILE or --every S with --folder DIR\n";
+    const bool background = every > 0 || button;
+    const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0) + button;
+    if (outputs != 1 || background != !folder.empty()) {
+        err << "zelcam grab: give one of --jpeg FILE, --bmp FILE, or --every S or --button with --folder DIR\n";
         return exitUsage;
     }
 
@@ -109,6 +116,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     auto grabJpeg = exportOf<decltype(&GetRgbFrameBySelectToJpeg)>(*library, "GetRgbFrameBySelectToJpeg", missing);
     auto startAuto = exportOf<decltype(&StartAutoCollect)>(*library, "StartAutoCollect", missing);
     auto stopAuto = exportOf<decltype(&StopAutoCollect)>(*library, "StopAutoCollect", missing);
+    auto startButton = exportOf<decltype(&StartOutKeyCatch)>(*library, "StartOutKeyCatch", missing);
+    auto stopButton = exportOf<decltype(&StopAutoOutKeyCatch)>(*library, "StopAutoOutKeyCatch", missing);
     if (missing) {
         err << "zelcam grab: " << library->path() << " lacks the capture exports\n";
         return exitFailed;
@@ -168,10 +177,12 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     }
 
     bool ok = false;
-    if (every > 0) {
-        ok = startAuto(every, folder.c_str()) != 0;
+    if (background) {
+        if (button) out << "press the camera's button to store a picture (" << seconds << " s)\n" << std::flush;
+        ok = (button ? startButton(folder.c_str()) : startAuto(every, folder.c_str())) != 0;
         pump(seconds);
-        stopAuto();
+        if (button) stopButton();
+        else stopAuto();
         // The library reports nothing per picture: look for what it stored.
         bool stored = false;
         std::error_code e;
@@ -184,11 +195,14 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         ok = (hasArea ? grabSelection(&context, bmpPath.c_str()) : grabWhole(&context, bmpPath.c_str())) & 0xFF;
     }
     if (!ok) {
-        err << "zelcam grab: could not store " << (every > 0 ? "pictures in " + folder : jpegPath.empty() ? bmpPath : jpegPath)
-            << " (is the folder there and writable?)\n";
+        if (button) err << "zelcam grab: no picture was stored in " << folder << " (no press of the button, or the folder is not writable)\n";
+        else
+            err << "zelcam grab: could not store " << (background ? "pictures in " + folder : jpegPath.empty() ? bmpPath : jpegPath)
+                << " (is the folder there and writable?)\n";
         return finish(exitFailed);
     }
     if (every > 0) out << "timed capture every " << every << " s for " << seconds << " s into " << folder << "\n";
+    else if (button) out << "button capture for " << seconds << " s into " << folder << "\n";
     else out << "stored " << (jpegPath.empty() ? bmpPath : jpegPath) << " (" << context.bmpBytes << " bytes as BMP)\n";
     return finish(0);
 }
