@@ -178,6 +178,9 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
 
     bool ok = false;
     if (background) {
+        // The library makes only the last level of the folder.
+        std::error_code e;
+        std::filesystem::create_directories(files::mapPath(folder).host, e);
         if (button) out << "press the camera's button to store a picture (" << seconds << " s)\n" << std::flush;
         ok = (button ? startButton(folder.c_str()) : startAuto(every, folder.c_str())) != 0;
         pump(seconds);
@@ -185,7 +188,6 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         else stopAuto();
         // The library reports nothing per picture: look for what it stored.
         bool stored = false;
-        std::error_code e;
         for (const auto &entry : std::filesystem::directory_iterator(files::mapPath(folder).host, e))
             stored = stored || entry.path().filename().string().starts_with("XXXX");
         ok = ok && stored;
