@@ -70,6 +70,7 @@ bool CaptureDevice::connect(const uint8_t (&request)[44]) {
         return false;
     }
     window_->getFormat(&videoFormat_, sizeof videoFormat_);  // the size the driver took
+    deliveredFormat_ = videoFormat_;
     rawFrameBuffer_.assign(videoFormat_.sizeImage, 0);
     CAPDRIVERCAPS caps;
     window_->driverCaps(caps);
@@ -86,7 +87,7 @@ bool CaptureDevice::refreshFormat() {
     window_->getFormat(&format, sizeof format);
     std::lock_guard lock(frameMutex_);
     const bool changed = format.sizeImage != videoFormat_.sizeImage;
-    videoFormat_ = format;
+    videoFormat_ = deliveredFormat_ = format;
     if (changed) rawFrameBuffer_.assign(format.sizeImage, 0);
     return changed;
 }

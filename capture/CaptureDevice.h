@@ -35,7 +35,10 @@ public:
     bool refreshFormat();
 
     std::shared_ptr<video::CaptureWindow> window() const { return window_; }
+    // The preview rewrites the size of this format to the turned picture's.
     BitmapInfoHeader &videoFormat() { return videoFormat_; }
+    // The format the driver delivers the raw frames in, as last read from it.
+    const BitmapInfoHeader &deliveredFormat() const { return deliveredFormat_; }
     const std::vector<uint8_t> &rawFrameBuffer() const { return rawFrameBuffer_; }
     // Held while the frame callback copies into the raw frame buffer or the format changes,
     // and by every reader of either (the preview and the grabs), so no reader sees half a
@@ -53,6 +56,7 @@ private:
     std::vector<uint8_t> rawFrameBuffer_;
     AutoResetEvent frameEvent_;
     BitmapInfoHeader videoFormat_{};
+    BitmapInfoHeader deliveredFormat_{};
     DibImage workingFrame_;
     std::vector<uint8_t> drawBuffer_;
     HWND popup_ = nullptr;

@@ -306,13 +306,13 @@ DibImage VideoWindow::grabbedFrame() {
     }
     if (!device) return {};
     std::lock_guard frame(device->frameMutex());
-    if (device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
-    const BitmapInfoHeader format = device->videoFormat();
-    // After a quarter turn the format describes the turned picture, while the raw buffer
-    // still holds the frame as delivered, which is wider than high.
+    // The raw buffer holds the frame as delivered. The preview's format describes the turned
+    // picture of the last frame, which after a turn until the next frame is not the one the
+    // new rotation gives: the delivered format says how to read the buffer.
+    const BitmapInfoHeader format = device->deliveredFormat();
+    if (format.width <= 0 || format.height == 0) return {};
     const int k = rotationCounter_ % 4;
-    int width = format.width, height = std::abs(format.height);
-    if (k % 2) width = std::max(format.width, std::abs(format.height)), height = std::min(format.width, std::abs(format.height));
+    const int width = format.width, height = std::abs(format.height);
     const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
     const std::vector<uint8_t> &raw = device->rawFrameBuffer();
     const bool yuy2 = format.bitCount == 16;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Capture.h"
@@ -76,11 +78,11 @@ protected:
     }
 
     bool start(int width, int height, int windowWidth = 640, int windowHeight = 480) {
-        DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
-        e.noise = 0;
-        e.fault = DeviceEntry::FaultKind::Slow;
-        e.faultValue = 1;
-        zel::sim::attachDevice(e);
+        entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
+        entry_.noise = 0;
+        entry_.fault = DeviceEntry::FaultKind::Slow;
+        entry_.faultValue = 1;
+        zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(windowWidth, windowHeight);
         context_ = CaptureContext{};
         context_.requestedWidth = width;
@@ -99,6 +101,7 @@ protected:
         return Picture(buffer_.data());
     }
 
+    DeviceEntry entry_;
     fs::path directory_;
     std::vector<uint8_t> buffer_;
     HWND parent_ = nullptr;
@@ -142,6 +145,42 @@ TEST_F(FrameGrabTest, GrabsAreTurnedAsThePreview) {
             }
         EXPECT_EQ(mismatches, 0) << k;
     }
+}
+
+TEST_F(FrameGrabTest, GrabsDuringATurnAreNeverScrambled) {
+    ASSERT_TRUE(start(320, 240));
+    RotateNature();
+    const Picture upright = whole();
+    // Until the next frame after a turn, the preview's format still describes the picture
+    // of the former rotation; grabs in that moment must read the frame as delivered.
+    const auto turnedBy = [&](const Picture &p, int k) {
+        const bool quarter = k % 2;
+        if (p.width != (quarter ? 240 : 320) || p.height != (quarter ? 320 : 240)) return false;
+        for (int y = 0; y < p.height; y += 3)
+            for (int x = 0; x < p.width; x += 3) {
+                int sx = x, sy = y;
+                if (k == 1) sx = y, sy = 239 - x;
+                if (k == 2) sx = 319 - x, sy = 239 - y;
+                if (k == 3) sx = 319 - y, sy = x;
+                if (p.at(x, y) != upright.at(sx, sy)) return false;
+            }
+        return true;
+    };
+    std::atomic<bool> turning{true};
+    std::thread turner([&] {
+        for (int i = 0; i < 8; ++i) RotationVideo(0);
+        turning = false;
+    });
+    int scrambled = 0, grabs = 0;
+    while (turning) {
+        if (!(GetRawFrame(&context_) & 0xFF)) continue;
+        const Picture p(buffer_.data());
+        scrambled += !(turnedBy(p, 0) || turnedBy(p, 1) || turnedBy(p, 2) || turnedBy(p, 3));
+        ++grabs;
+    }
+    turner.join();
+    EXPECT_GT(grabs, 0);
+    EXPECT_EQ(scrambled, 0) << "of " << grabs;
 }
 
 TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
