@@ -88,7 +88,10 @@ bool CaptureDevice::refreshFormat() {
     std::lock_guard lock(frameMutex_);
     const bool changed = format.sizeImage != videoFormat_.sizeImage;
     videoFormat_ = deliveredFormat_ = format;
-    if (changed) rawFrameBuffer_.assign(format.sizeImage, 0);
+    if (changed) {
+        rawFrameBuffer_.assign(format.sizeImage, 0);
+        hasFrame_ = false;
+    }
     return changed;
 }
 
@@ -115,6 +118,7 @@ LRESULT CaptureDevice::frameCallback(HWND window, VIDEOHDR *header) {
     // Never more than the buffer holds or the driver delivered.
     const size_t n = std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
     std::memcpy(device->rawFrameBuffer_.data(), header->lpData, n);
+    device->hasFrame_ = device->hasFrame_ || n > 0;
     device->frameEvent_.set();
     return 0;
 }

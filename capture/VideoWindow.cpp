@@ -310,7 +310,8 @@ DibImage VideoWindow::grabbedFrame() {
     // picture of the last frame, which after a turn until the next frame is not the one the
     // new rotation gives: the delivered format says how to read the buffer.
     const BitmapInfoHeader format = device->deliveredFormat();
-    if (format.width <= 0 || format.height == 0) return {};
+    // Before the camera's first frame the buffer holds only zeros: no picture to store.
+    if (format.width <= 0 || format.height == 0 || !device->hasFrame()) return {};
     const int k = rotationCounter_ % 4;
     const int width = format.width, height = std::abs(format.height);
     const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;

@@ -77,10 +77,12 @@ protected:
         fs::remove_all(directory_);
     }
 
-    bool start(int width, int height, int windowWidth = 640, int windowHeight = 480) {
+    // Connects a camera and waits for its first frame (a camera that never delivers one:
+    // returns after connecting).
+    bool start(int width, int height, int windowWidth = 640, int windowHeight = 480, bool delivers = true) {
         entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
         entry_.noise = 0;
-        entry_.fault = DeviceEntry::FaultKind::Slow;
+        entry_.fault = delivers ? DeviceEntry::FaultKind::Slow : DeviceEntry::FaultKind::Stall;
         entry_.faultValue = 1;
         zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(windowWidth, windowHeight);
@@ -89,6 +91,7 @@ protected:
         context_.requestedHeight = height;
         context_.bmpBuffer = buffer_.data();
         if (!(Initialize(parent_, &status_, &context_, nullptr) & 0xFF)) return false;
+        if (!delivers) return true;
         // The first frame has been fetched once a grab succeeds.
         return waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
     }
@@ -249,6 +252,14 @@ TEST_F(FrameGrabTest, PausedPreviewGrabsNothing) {
     EXPECT_EQ(buffer_[0], 0x5A);
     StartView();
     EXPECT_TRUE(GetRawFrame(&context_) & 0xFF);
+}
+
+TEST_F(FrameGrabTest, NothingIsStoredBeforeTheCamerasFirstFrame) {
+    ASSERT_TRUE(start(320, 240, 640, 480, false));
+    EXPECT_FALSE(GetRawFrameToBmp(&context_, (directory_ / "black.bmp").c_str()) & 0xFF);
+    EXPECT_FALSE(GetRawFrameBySelect(&context_) & 0xFF);
+    EXPECT_EQ(context_.bmpBytes, 0);
+    EXPECT_FALSE(fs::exists(directory_ / "black.bmp"));
 }
 
 TEST_F(FrameGrabTest, JpegGrabsDecodeAndShareTheTemporaryBmp) {
