@@ -29,15 +29,12 @@ namespace {
 using zel::bench::SimulatedCamera;
 constexpr int kQuality = 80;
 
-SimulatedCamera &camera() {
-    static SimulatedCamera c;
-    return c;
-}
-
-const std::vector<uint8_t> &picture() {
-    static const std::vector<uint8_t> p = camera().ready() ? camera().stillPicture() : std::vector<uint8_t>();
-    return p;
-}
+// Each benchmark opens its own camera: it is uninitialised before the program ends, while
+// the window layer it drew into still exists.
+struct Setup {
+    SimulatedCamera camera;
+    const std::vector<uint8_t> picture = camera.ready() ? camera.stillPicture() : std::vector<uint8_t>();
+};
 
 double threadSeconds() {
     timespec t{};
@@ -86,33 +83,37 @@ bool bareEncode(const std::string &path, const uint8_t *pixels, int width, int h
 }
 
 void BareEncode(benchmark::State &state) {
-    if (picture().empty()) return state.SkipWithError("no simulated camera");
-    const std::string path = (camera().folder() / "bare.jpg").string();
+    Setup s;
+    if (s.picture.empty()) return state.SkipWithError("no simulated camera");
+    const std::string path = (s.camera.folder() / "bare.jpg").string();
     measure(
-        state, [&] { return bareEncode(path, picture().data(), SimulatedCamera::kWidth, SimulatedCamera::kHeight); },
+        state, [&] { return bareEncode(path, s.picture.data(), SimulatedCamera::kWidth, SimulatedCamera::kHeight); },
         true);
 }
 
 void WriterOnly(benchmark::State &state) {
-    if (picture().empty()) return state.SkipWithError("no simulated camera");
-    const std::string path = (camera().folder() / "writer.jpg").string();
+    Setup s;
+    if (s.picture.empty()) return state.SkipWithError("no simulated camera");
+    const std::string path = (s.camera.folder() / "writer.jpg").string();
     measure(state, [&] {
-        return zel::camlib::writeJpeg(path.c_str(), picture().data(), SimulatedCamera::kWidth,
+        return zel::camlib::writeJpeg(path.c_str(), s.picture.data(), SimulatedCamera::kWidth,
                                       SimulatedCamera::kHeight, 24, kQuality);
     });
 }
 
 void GrabOnly(benchmark::State &state) {
-    if (picture().empty()) return state.SkipWithError("no simulated camera");
-    SimulatedCamera &c = camera();
+    Setup s;
+    if (s.picture.empty()) return state.SkipWithError("no simulated camera");
+    SimulatedCamera &c = s.camera;
     c.setReadOut(std::chrono::milliseconds(0));
-    std::vector<uint8_t> out(picture().size());
+    std::vector<uint8_t> out(s.picture.size());
     measure(state, [&] { return XQ_GetRgbFrame(c.handle(), c.info(), out.data(), 0) == XQ_OK; });
 }
 
 void GrabToJpeg(benchmark::State &state) {
-    if (picture().empty()) return state.SkipWithError("no simulated camera");
-    SimulatedCamera &c = camera();
+    Setup s;
+    if (s.picture.empty()) return state.SkipWithError("no simulated camera");
+    SimulatedCamera &c = s.camera;
     c.setReadOut(std::chrono::milliseconds(0));
     const std::string path = (c.folder() / "still.jpg").string();
     measure(state, [&] { return XQ_GetRgbFrameToJpeg(c.handle(), c.info(), nullptr, path.c_str(), kQuality) == XQ_OK; });
@@ -121,8 +122,9 @@ void GrabToJpeg(benchmark::State &state) {
 // Both in turn, so that a changing load on the machine weighs on both alike: CPU time per
 // call of each and their ratio (the goal's figure).
 void GrabToJpegVsBare(benchmark::State &state) {
-    if (picture().empty()) return state.SkipWithError("no simulated camera");
-    SimulatedCamera &c = camera();
+    Setup s;
+    if (s.picture.empty()) return state.SkipWithError("no simulated camera");
+    SimulatedCamera &c = s.camera;
     c.setReadOut(std::chrono::milliseconds(0));
     const std::string path = (c.folder() / "still.jpg").string(), barePath = (c.folder() / "bare.jpg").string();
     double grab = 0, bare = 0;
@@ -131,7 +133,7 @@ void GrabToJpegVsBare(benchmark::State &state) {
         if (XQ_GetRgbFrameToJpeg(c.handle(), c.info(), nullptr, path.c_str(), kQuality) != XQ_OK)
             return state.SkipWithError("grab failed");
         const double t1 = threadSeconds();
-        if (!bareEncode(barePath, picture().data(), SimulatedCamera::kWidth, SimulatedCamera::kHeight))
+        if (!bareEncode(barePath, s.picture.data(), SimulatedCamera::kWidth, SimulatedCamera::kHeight))
             return state.SkipWithError("bare encode failed");
         grab += t1 - t0;
         bare += threadSeconds() - t1;
