@@ -120,17 +120,22 @@ TEST(FastPath, StillPath) {
     const int32_t *weights = tables.weightsInt.data();
     for (Size s : {Size{64, 48}, Size{72, 40}, Size{1024, 1280}}) {
         // Smooth areas with sharp steps, so that both sides of the edge gate are taken.
+        // Also black and white steps with noise, so that neighbours differ by up to 255.
         auto mosaic = test::randomBytes(static_cast<size_t>(s.width) * s.height, 21);
-        for (size_t i = 0; i < mosaic.size(); ++i)
+        auto extremes = mosaic;
+        for (size_t i = 0; i < mosaic.size(); ++i) {
             mosaic[i] = static_cast<uint8_t>(((i / 7) % 5 == 0 ? 30 : 200) + mosaic[i] % 12);
+            extremes[i] = static_cast<uint8_t>((i / 3) % 4 == 0 ? extremes[i] % 4 : (i % 11 == 0 ? extremes[i] : 255 - extremes[i] % 4));
+        }
         const size_t bytes = 3 * static_cast<size_t>(s.width) * (s.height + 2);
-        for (MosaicPhase phase : kPhases)
-            expectSameBytes(mosaic, bytes,
-                            [&](uint8_t *m, uint8_t *p) {
-                                stillInterpolate(FrameConverter(phase), s.width, s.height, p, m, 18, weights);
-                                stillSmooth(p, s.width, s.height);
-                            },
-                            "still");
+        for (const auto *source : {&mosaic, &extremes})
+            for (MosaicPhase phase : kPhases)
+                expectSameBytes(*source, bytes,
+                                [&](uint8_t *m, uint8_t *p) {
+                                    stillInterpolate(FrameConverter(phase), s.width, s.height, p, m, 18, weights);
+                                    stillSmooth(p, s.width, s.height);
+                                },
+                                "still");
     }
 }
 
