@@ -1,34 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+#include "tests/tools/ZelcamRun.h"
 
-struct Result {
-    std::string out;
-    int status = -1;
-};
-
-Result zelcam(const std::string &args, const std::string &table) {
-    const std::string command = "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' '" ZELCAM_PATH "' " + args + " 2>&1";
-    Result run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-}  // namespace
+using zel::tools::test::Result;
+using zel::tools::test::zelcam;
 
 TEST(ZelcamPreviewTest, ShowsTheUvcCameraAndSavesThePicture) {
     const auto dir = std::filesystem::temp_directory_path() / ("zelcam-preview-" + std::to_string(getpid()));
