@@ -212,6 +212,10 @@ public:
     std::atomic<int32_t> parametersChanged{0};
     std::atomic<int32_t> showAutoMark{1};
     std::atomic<int32_t> triggerOn{0};
+    // Input-port bytes of the previous button polls, numbered and page mode; per camera, so
+    // that cameras polling side by side do not see each other's button as released.
+    // Streaming thread only.
+    uint8_t buttonPrevious = 0xFF, pageButtonPrevious = 0xFF;
     std::atomic<int32_t> clearView{0};
     std::array<char, 256> friendlyName{};
     std::thread aeSender;
