@@ -14,6 +14,7 @@ namespace {
 struct RecordCase {
     const char *codecOption, *ffprobeCodec;
 };
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.codecOption; }
 class ZelcamRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ZelcamRecordTest, RecordsAFileFfprobeReads) {
