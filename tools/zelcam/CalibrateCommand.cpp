@@ -32,7 +32,9 @@ void help(std::ostream &out) {
            "              uneven light after setting the exposure (XQCMOS.lvf)\n\n"
            "  --dir DIR   folder of the calibration files (default: the current folder)\n"
            "  --index N   camera index as 'zelcam list' shows it (default 1)\n"
-           "  --wait S    give each step at most S seconds (default 30)\n";
+           "  --wait S    give each step at most S seconds (default 30)\n\n"
+           "A simulated camera shows what its device table says: scene=dark is a covered lens,\n"
+           "scene=white a white sheet (see docs/devices.md).\n";
 }
 
 // Identity of a file, to see that the library replaced it (it writes a new file and renames
