@@ -206,6 +206,8 @@ public:
     std::mutex aviLock;
     std::unique_ptr<AviWriter> aviWriter;  // aviLock
     std::atomic<int32_t> viewRunning{0};
+    // Still grabs reading while the view runs; the streaming thread leaves the device to them.
+    std::atomic<int32_t> stillGrabs{0};
     std::atomic<int32_t> awbOn{0}, aeOn{0};
     std::atomic<int32_t> recording{0}, recordingActive{0};
     std::atomic<int32_t> showVideo{1};
