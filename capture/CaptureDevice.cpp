@@ -70,6 +70,7 @@ bool CaptureDevice::connect(const uint8_t (&request)[44]) {
         return false;
     }
     window_->getFormat(&videoFormat_, sizeof videoFormat_);  // the size the driver took
+    deliveredFormat_ = videoFormat_;
     rawFrameBuffer_.assign(videoFormat_.sizeImage, 0);
     CAPDRIVERCAPS caps;
     window_->driverCaps(caps);
@@ -86,8 +87,11 @@ bool CaptureDevice::refreshFormat() {
     window_->getFormat(&format, sizeof format);
     std::lock_guard lock(frameMutex_);
     const bool changed = format.sizeImage != videoFormat_.sizeImage;
-    videoFormat_ = format;
-    if (changed) rawFrameBuffer_.assign(format.sizeImage, 0);
+    videoFormat_ = deliveredFormat_ = format;
+    if (changed) {
+        rawFrameBuffer_.assign(format.sizeImage, 0);
+        hasFrame_ = false;
+    }
     return changed;
 }
 
@@ -114,6 +118,7 @@ LRESULT CaptureDevice::frameCallback(HWND window, VIDEOHDR *header) {
     // Never more than the buffer holds or the driver delivered.
     const size_t n = std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
     std::memcpy(device->rawFrameBuffer_.data(), header->lpData, n);
+    device->hasFrame_ = device->hasFrame_ || n > 0;
     device->frameEvent_.set();
     return 0;
 }

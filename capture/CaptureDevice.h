@@ -35,8 +35,14 @@ public:
     bool refreshFormat();
 
     std::shared_ptr<video::CaptureWindow> window() const { return window_; }
+    // The preview rewrites the size of this format to the turned picture's.
     BitmapInfoHeader &videoFormat() { return videoFormat_; }
+    // The format the driver delivers the raw frames in, as last read from it.
+    const BitmapInfoHeader &deliveredFormat() const { return deliveredFormat_; }
     const std::vector<uint8_t> &rawFrameBuffer() const { return rawFrameBuffer_; }
+    // Whether the raw frame buffer holds a delivered frame (not only the zeros it starts
+    // with after a connection or a new size). Read under the frame lock.
+    bool hasFrame() const { return hasFrame_; }
     // Held while the frame callback copies into the raw frame buffer or the format changes,
     // and by every reader of either (the preview and the grabs), so no reader sees half a
     // frame. Never held across a driver call.
@@ -51,8 +57,10 @@ private:
     std::atomic<int> &connectionState_;
     mutable std::mutex frameMutex_;
     std::vector<uint8_t> rawFrameBuffer_;
+    bool hasFrame_ = false;
     AutoResetEvent frameEvent_;
     BitmapInfoHeader videoFormat_{};
+    BitmapInfoHeader deliveredFormat_{};
     DibImage workingFrame_;
     std::vector<uint8_t> drawBuffer_;
     HWND popup_ = nullptr;

@@ -137,7 +137,9 @@ BOOL SetOriginalPix(int x, int y) {
     VideoWindow *w = window();
     if (!w) return FALSE;
     w->setOffset(x, y);
-    w->setZoom(1.0 / w->scale());
+    // Before the first frame there is no scale to undo.
+    const double scale = w->scale();
+    w->setZoom(scale > 0.0 ? 1.0 / scale : 1.0);
     w->setMoveMode(false);
     return TRUE;
 }

@@ -56,8 +56,8 @@ bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *b
     }
     if (whole) {
         left = top = 0;
-        right = format.width, bottom = std::abs(format.height);
-        if (window->rotationCounter() % 2 && right > bottom) std::swap(right, bottom);
+        // The grabbed frame is turned as the preview is.
+        right = frame.width(), bottom = frame.height();
     }
     if (!context) context = window->context();
     if (frame.empty()) return false;

@@ -306,13 +306,14 @@ DibImage VideoWindow::grabbedFrame() {
     }
     if (!device) return {};
     std::lock_guard frame(device->frameMutex());
-    if (device->videoFormat().width <= 0 || device->videoFormat().height == 0) return {};
-    const BitmapInfoHeader format = device->videoFormat();
-    // After a quarter turn the format describes the turned picture, while the raw buffer
-    // still holds the frame as delivered, which is wider than high.
+    // The raw buffer holds the frame as delivered. The preview's format describes the turned
+    // picture of the last frame, which after a turn until the next frame is not the one the
+    // new rotation gives: the delivered format says how to read the buffer.
+    const BitmapInfoHeader format = device->deliveredFormat();
+    // Before the camera's first frame the buffer holds only zeros: no picture to store.
+    if (format.width <= 0 || format.height == 0 || !device->hasFrame()) return {};
     const int k = rotationCounter_ % 4;
-    int width = format.width, height = std::abs(format.height);
-    if (k % 2) width = std::max(format.width, std::abs(format.height)), height = std::min(format.width, std::abs(format.height));
+    const int width = format.width, height = std::abs(format.height);
     const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
     const std::vector<uint8_t> &raw = device->rawFrameBuffer();
     const bool yuy2 = format.bitCount == 16;
@@ -383,15 +384,19 @@ bool VideoWindow::applyArea(int x, int y, int width, int height, const std::func
         scale = scale_;
     }
     if (scale == 0.0) return false;
+    placeArea({x, y, width, height}, scale);
+    return true;
+}
+
+void VideoWindow::placeArea(const Area &area, double scale) {
     const double factor = zoom_ * scale;
     Box box;
-    box.left = int(x * factor);
-    box.top = int(y * factor);
-    box.right = box.left + int(width * factor);
-    box.bottom = box.top + int(height * factor);
+    box.left = int(area.x * factor);
+    box.top = int(area.y * factor);
+    box.right = box.left + int(area.width * factor);
+    box.bottom = box.top + int(area.height * factor);
     setBox(box);
     invalidate();
-    return true;
 }
 
 void VideoWindow::cancelSelection() {
@@ -430,7 +435,8 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
     int outer[4] = {0, 0, 0, 0}, client[4] = {0, 0, 0, 0};
     zel_window_rect(parent, outer);
     zel_client_rect(parent, client);
-    scale_ = double(outer[3] - outer[1]) / double(working.height());
+    const double oldScale = scale_, scale = double(outer[3] - outer[1]) / double(working.height());
+    scale_ = scale;
     if (loadFlag(context->viewStopped) == 1) return;
 
     {
@@ -446,6 +452,17 @@ void VideoWindow::processFrame(CaptureDevice &device, const std::function<bool()
         return;
     }
     drawFrame(device, p);
+    // A new scale (the first frame, another window height, another frame size) places the
+    // box from the requested area again. A turn has already moved the box and set the
+    // turned picture's scale, which this frame computes again up to rounding.
+    if (std::abs(scale - oldScale) > 1e-9 * scale) {
+        Area area;
+        {
+            std::lock_guard lock(selectionMutex_);
+            area = requestedArea_;
+        }
+        placeArea(area, scale);
+    }
     invalidate();
 }
 

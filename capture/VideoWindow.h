@@ -92,6 +92,11 @@ private:
     bool mouseMessage(UINT message, WPARAM wParam, int x, int y);
     void paintBox(HDC dc);
     void setBox(const Box &box);  // and the base it is rebuilt from after a zoom
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The box for an area in frame pixels (already clamped) at the given scale.
+    void placeArea(const Area &area, double scale);
     void captureThread();
     void runCommand(video::CaptureWindow &window);
     void drawFrame(CaptureDevice &device, const struct Placement &placement);
@@ -108,7 +113,7 @@ private:
     std::atomic<bool> showCompressionDialog_{false};
     std::atomic<bool> moveMode_{false};
     std::atomic<double> zoom_{1.0};
-    std::atomic<double> scale_{1.0};
+    std::atomic<double> scale_{0.0};  // no frame shown yet
     std::atomic<int> rotationCounter_{1};
     std::atomic<int> offsetX_{0}, offsetY_{0};
     std::atomic<int> shownWidth_{0}, shownHeight_{0};  // the working frame last processed
@@ -117,9 +122,9 @@ private:
     mutable std::mutex selectionMutex_;  // box_, selectionBase_, requestedArea_
     Box box_;
     Box selectionBase_;
-    struct Area {
-        int x = 0, y = 0, width = 0, height = 0;
-    } requestedArea_;
+    // Until the caller sets one, the first frame places the clamped default of an empty
+    // area: 480 x 640 frame pixels at the top-left corner.
+    Area requestedArea_{0, 0, 480, 640};
     std::atomic<bool> locked_{false};
     // Mouse state, touched only on the window's thread.
     SelectionTracker tracker_;

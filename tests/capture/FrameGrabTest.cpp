@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Capture.h"
@@ -75,18 +77,21 @@ protected:
         fs::remove_all(directory_);
     }
 
-    bool start(int width, int height) {
-        DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
-        e.noise = 0;
-        e.fault = DeviceEntry::FaultKind::Slow;
-        e.faultValue = 1;
-        zel::sim::attachDevice(e);
-        parent_ = zel_create_window(640, 480);
+    // Connects a camera and waits for its first frame (a camera that never delivers one:
+    // returns after connecting).
+    bool start(int width, int height, int windowWidth = 640, int windowHeight = 480, bool delivers = true) {
+        entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
+        entry_.noise = 0;
+        entry_.fault = delivers ? DeviceEntry::FaultKind::Slow : DeviceEntry::FaultKind::Stall;
+        entry_.faultValue = 1;
+        zel::sim::attachDevice(entry_);
+        parent_ = zel_create_window(windowWidth, windowHeight);
         context_ = CaptureContext{};
         context_.requestedWidth = width;
         context_.requestedHeight = height;
         context_.bmpBuffer = buffer_.data();
         if (!(Initialize(parent_, &status_, &context_, nullptr) & 0xFF)) return false;
+        if (!delivers) return true;
         // The first frame has been fetched once a grab succeeds.
         return waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
     }
@@ -99,6 +104,7 @@ protected:
         return Picture(buffer_.data());
     }
 
+    DeviceEntry entry_;
     fs::path directory_;
     std::vector<uint8_t> buffer_;
     HWND parent_ = nullptr;
@@ -144,11 +150,48 @@ TEST_F(FrameGrabTest, GrabsAreTurnedAsThePreview) {
     }
 }
 
+TEST_F(FrameGrabTest, GrabsDuringATurnAreNeverScrambled) {
+    ASSERT_TRUE(start(320, 240));
+    RotateNature();
+    const Picture upright = whole();
+    // Until the next frame after a turn, the preview's format still describes the picture
+    // of the former rotation; grabs in that moment must read the frame as delivered.
+    const auto turnedBy = [&](const Picture &p, int k) {
+        const bool quarter = k % 2;
+        if (p.width != (quarter ? 240 : 320) || p.height != (quarter ? 320 : 240)) return false;
+        for (int y = 0; y < p.height; y += 3)
+            for (int x = 0; x < p.width; x += 3) {
+                int sx = x, sy = y;
+                if (k == 1) sx = y, sy = 239 - x;
+                if (k == 2) sx = 319 - x, sy = 239 - y;
+                if (k == 3) sx = 319 - y, sy = x;
+                if (p.at(x, y) != upright.at(sx, sy)) return false;
+            }
+        return true;
+    };
+    std::atomic<bool> turning{true};
+    std::thread turner([&] {
+        for (int i = 0; i < 8; ++i) RotationVideo(0);
+        turning = false;
+    });
+    int scrambled = 0, grabs = 0;
+    while (turning) {
+        if (!(GetRawFrame(&context_) & 0xFF)) continue;
+        const Picture p(buffer_.data());
+        scrambled += !(turnedBy(p, 0) || turnedBy(p, 1) || turnedBy(p, 2) || turnedBy(p, 3));
+        ++grabs;
+    }
+    turner.join();
+    EXPECT_GT(grabs, 0);
+    EXPECT_EQ(scrambled, 0) << "of " << grabs;
+}
+
 TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
     ASSERT_TRUE(start(320, 240));
     RotateNature();
     const Picture upright = whole();
     // No box: the whole frame.
+    EXPECT_TRUE(CancelSelected() & 0xFF);
     EXPECT_EQ(selection().bytes, upright.bytes);
 
     struct Case {
@@ -169,6 +212,34 @@ TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
     EXPECT_EQ(selection().bytes, upright.bytes);
 }
 
+TEST_F(FrameGrabTest, AreasAreClampedScaledAndClipped) {
+    // The largest frame shown 768 high: scale 0.5.
+    ASSERT_TRUE(start(2048, 1536, 1024, 768));
+    RotateNature();
+    const Picture upright = whole();
+    // Before any area is set, the first frame places the default: 480 x 640 at the corner.
+    EXPECT_TRUE(waitFor([&] { return selection().width == 480 && selection().height == 640; }));
+    struct Case {
+        int x, y, width, height;  // as asked
+        int left, top, expectWidth, expectHeight;  // the part stored
+    } cases[] = {
+        // The box (10, 15)-(750, 1000) reaches past the bottom and is clipped there.
+        {20, 30, 1480, 1970, 20, 30, 1480, 1536 - 30},
+        // Out-of-range values are replaced: (480, 640, 480, 640).
+        {-5, 2500, 0, 3000, 480, 640, 480, 640},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(SetSlelectedArea(c.x, c.y, c.width, c.height) & 0xFF);
+        ASSERT_TRUE(waitFor([&] { return selection().width == c.expectWidth; })) << c.x;
+        const Picture part = selection();
+        EXPECT_EQ(part.height, c.expectHeight) << c.x;
+        int mismatches = 0;
+        for (int y = 0; y < part.height; y += 7)
+            for (int x = 0; x < part.width; x += 5) mismatches += part.at(x, y) != upright.at(c.left + x, c.top + y);
+        EXPECT_EQ(mismatches, 0) << c.x;
+    }
+}
+
 TEST_F(FrameGrabTest, PausedPreviewGrabsNothing) {
     ASSERT_TRUE(start(320, 240));
     const int before = context_.bmpBytes;
@@ -181,6 +252,14 @@ TEST_F(FrameGrabTest, PausedPreviewGrabsNothing) {
     EXPECT_EQ(buffer_[0], 0x5A);
     StartView();
     EXPECT_TRUE(GetRawFrame(&context_) & 0xFF);
+}
+
+TEST_F(FrameGrabTest, NothingIsStoredBeforeTheCamerasFirstFrame) {
+    ASSERT_TRUE(start(320, 240, 640, 480, false));
+    EXPECT_FALSE(GetRawFrameToBmp(&context_, (directory_ / "black.bmp").c_str()) & 0xFF);
+    EXPECT_FALSE(GetRawFrameBySelect(&context_) & 0xFF);
+    EXPECT_EQ(context_.bmpBytes, 0);
+    EXPECT_FALSE(fs::exists(directory_ / "black.bmp"));
 }
 
 TEST_F(FrameGrabTest, JpegGrabsDecodeAndShareTheTemporaryBmp) {

@@ -57,6 +57,13 @@ protected:
         }
         return true;
     }
+    // The first frame places the default box; an area applied after it has been processed,
+    // then cancelled, leaves none for good (the scale stays).
+    void clearBox() {
+        ASSERT_TRUE(SetSlelectedArea(10, 10, 20, 20) & 0xFF);
+        ASSERT_TRUE(waitFor([&] { return size() == std::pair(20, 20); }));
+        ASSERT_TRUE(CancelSelected() & 0xFF);
+    }
     // Width and height of the selection grab.
     std::pair<int, int> size() {
         if (!(GetRawFrameBySelect(&context_) & 0xFF)) return {0, 0};
@@ -77,7 +84,24 @@ protected:
     CaptureContext context_{};
 };
 
+TEST_F(SelectionBoxTest, EveryNewScalePlacesTheRequestedArea) {
+    ASSERT_TRUE(SetSlelectedArea(20, 30, 100, 80) & 0xFF);
+    ASSERT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    // Half the window height halves the scale; the box is placed anew, so it still holds
+    // the same 100 x 80 frame pixels (kept, it would cover 200 x 160 of them).
+    zel_move_window(parent_, 0, 0, 320, 240, 1);
+    EXPECT_TRUE(waitFor([&] {
+        int r[4];
+        zel_window_rect(preview_, r);
+        return r[2] - r[0] == 320 && size() == std::pair(100, 80);
+    }));
+}
+
 TEST_F(SelectionBoxTest, BoxesAppearMoveResizeAndLock) {
+    clearBox();
+    // A right click clears the lock also when no box is shown.
+    LockSelectBox();
+    send(WM_RBUTTONDOWN, 0, 0, MK_RBUTTON);
     // A new box starts one pixel right of and below the press: (101, 101)-(301, 201).
     drag(100, 100, 301, 201);
     EXPECT_EQ(size(), std::pair(100, 50));
@@ -121,6 +145,7 @@ TEST_F(SelectionBoxTest, ZoomKeepsTheBoxAndDoubleClickBringsTheAreaBack) {
 }
 
 TEST_F(SelectionBoxTest, MoveModeShiftsThePictureInsteadOfDrawing) {
+    clearBox();
     zel_send_message(preview_, WM_COMMAND, 32773, 0);
     drag(100, 100, 140, 120);
     EXPECT_EQ(size(), std::pair(320, 240));  // no box

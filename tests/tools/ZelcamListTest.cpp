@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/tools/ZelcamRun.h"
+#include "ZelcamRun.h"
 
 using zel::tools::test::Result;
 using zel::tools::test::zelcam;

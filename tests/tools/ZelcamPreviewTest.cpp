@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "tests/tools/ZelcamRun.h"
+#include "ZelcamRun.h"
 
 using zel::tools::test::Result;
 using zel::tools::test::zelcam;

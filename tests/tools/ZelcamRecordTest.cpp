@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/tools/ZelcamRun.h"
+#include "ZelcamRun.h"
 
 namespace zel::tools::test {
 namespace {

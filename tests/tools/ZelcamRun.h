@@ -1,12 +1,12 @@
 #pragma once
-// Runs zelcam as a user runs it: a shell command line, standard output and error together,
-// the exit code; simulated cameras from a device table, this machine's own USB devices
-// left out (ZEL_UDEV=0).
+// Runs zelcam as a user does, from a shell, and collects what it prints; reads its files
+// back with independent programs; scratch folders with a device table.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,8 +18,11 @@ struct Result {
     int status = -1;
 };
 
-inline Result zelcam(const std::string &args, const std::string &table = "") {
-    const std::string command = "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' '" ZELCAM_PATH "' " + args + " 2>&1";
+// Runs zelcam with the arguments under the given device table (ZEL_UDEV=0 keeps this
+// machine's own USB devices out), in folder dir when one is given.
+inline Result zelcam(const std::string &args, const std::string &table = "", const std::string &dir = "") {
+    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' '" ZELCAM_PATH "' " +
+                                args + " 2>&1";
     Result run;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -47,8 +50,8 @@ inline bool haveProgram(const char *name) {
     return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A scratch folder of the test, removed with the fixture; table() writes a device table
-// of one simulated camera with the given keys.
+// A scratch folder of the test, removed with the object; table() writes a device table of
+// one simulated camera with the given keys.
 class ScratchFolder {
 public:
     ScratchFolder()
@@ -57,6 +60,8 @@ public:
         std::filesystem::create_directories(dir_);
     }
     ~ScratchFolder() { std::filesystem::remove_all(dir_); }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
     std::string table(const std::string &keys) const {
         const std::string file = path("devices.ini");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/ZelcamRun.h"
+#include "ZelcamRun.h"
 
 namespace zel::tools::test {
 namespace {

@@ -2,15 +2,18 @@
 // and used through its exports as the applications use them: the whole frame or a
 // selection in frame pixels, as JPEG or BMP, turned by quarter turns; or timed capture of
 // the selection into a folder.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Capture.h"
 #include "platform/dl/DynamicLibrary.h"
+#include "platform/files/PathMapper.h"
 #include "tools/zelcam/Command.h"
 #include "zel/window.h"
 
@@ -20,13 +23,16 @@ namespace {
 
 void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
-           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
            "Connects the first UVC camera through the capture library (Capture.dll) and stores\n"
-           "its picture: the whole frame, or with --area the selection X,Y,W,H in frame pixels;\n"
-           "turned N quarter turns clockwise (default 0); as a JPEG (--jpeg, through jpgdll.dll)\n"
+           "its picture: the whole frame, or with --area the selection X,Y,W,H (0..2000 each) in\n"
+           "pixels of the picture turned N quarter turns clockwise (--turns, default 0); as a JPEG\n"
+           "(--jpeg, through jpgdll.dll)\n"
            "or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection every S seconds\n"
-           "for T seconds into DIR, named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a\n"
-           "frame size (default 2048x1536).\n";
+           "for T seconds into DIR; with --button, one at each press of the camera's button for\n"
+           "T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a frame size\n"
+           "(default 2048x1536).\n";
 }
 
 bool parseInts(const std::string &text, const char *format, int count, int *values) {
@@ -49,13 +55,17 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false;
+    bool hasArea = false, button = false;
     std::string jpegPath, bmpPath, folder;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
             help(out);
             return 0;
+        }
+        if (a == "--button") {
+            button = true;
+            continue;
         }
         if (i + 1 == args.size()) {
             err << "zelcam grab: unknown option or missing value '" << a << "'\nRun 'zelcam grab --help' for the options.\n";
@@ -64,7 +74,10 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         const std::string &v = args[++i];
         bool ok = !v.empty();
         if (a == "--size") ok = parseInts(v, "%dx%d%c", 2, size) && size[0] > 0 && size[1] > 0;
-        else if (a == "--area") ok = hasArea = parseInts(v, "%d,%d,%d,%d%c", 4, area);
+        else if (a == "--area")
+            // The library would replace values outside these by its defaults.
+            ok = hasArea = parseInts(v, "%d,%d,%d,%d%c", 4, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
+                           area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
         else if (a == "--turns") ok = parseInts(v, "%d%c", 1, &turns) && turns >= 0 && turns <= 3;
         else if (a == "--every") ok = parseInts(v, "%d%c", 1, &every) && every > 0;
         else if (a == "--seconds") ok = parseInts(v, "%d%c", 1, &seconds) && seconds >= 0 && seconds <= 86400;
@@ -77,9 +90,10 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             return exitUsage;
         }
     }
-    const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0);
-    if (outputs != 1 || (every > 0) != !folder.empty()) {
-        err << "zelcam grab: give one of --jpeg FILE, --bmp FILE or --every S with --folder DIR\n";
+    const bool background = every > 0 || button;
+    const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0) + button;
+    if (outputs != 1 || background != !folder.empty()) {
+        err << "zelcam grab: give one of --jpeg FILE, --bmp FILE, or --every S or --button with --folder DIR\n";
         return exitUsage;
     }
 
@@ -95,10 +109,15 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     auto rotateNature = exportOf<decltype(&RotateNature)>(*library, "RotateNature", missing);
     auto rotation = exportOf<decltype(&RotationVideo)>(*library, "RotationVideo", missing);
     auto setArea = exportOf<decltype(&SetSlelectedArea)>(*library, "SetSlelectedArea", missing);
+    auto cancelSelected = exportOf<decltype(&CancelSelected)>(*library, "CancelSelected", missing);
+    auto grabWhole = exportOf<decltype(&GetRawFrameToBmp)>(*library, "GetRawFrameToBmp", missing);
+    auto grabWholeJpeg = exportOf<decltype(&GetRgbFrameToJpeg)>(*library, "GetRgbFrameToJpeg", missing);
     auto grabSelection = exportOf<decltype(&GetRawFrameBySelectToBmp)>(*library, "GetRawFrameBySelectToBmp", missing);
     auto grabJpeg = exportOf<decltype(&GetRgbFrameBySelectToJpeg)>(*library, "GetRgbFrameBySelectToJpeg", missing);
     auto startAuto = exportOf<decltype(&StartAutoCollect)>(*library, "StartAutoCollect", missing);
     auto stopAuto = exportOf<decltype(&StopAutoCollect)>(*library, "StopAutoCollect", missing);
+    auto startButton = exportOf<decltype(&StartOutKeyCatch)>(*library, "StartOutKeyCatch", missing);
+    auto stopButton = exportOf<decltype(&StopAutoOutKeyCatch)>(*library, "StopAutoOutKeyCatch", missing);
     if (missing) {
         err << "zelcam grab: " << library->path() << " lacks the capture exports\n";
         return exitFailed;
@@ -125,31 +144,67 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
         while (std::chrono::steady_clock::now() < end) zel_pump_messages(20);
     };
-    // Waits for a frame (a grab succeeds), then for the box when an area was asked for.
+    // Width and height of the picture last grabbed into the buffer.
+    const auto grabbedSize = [&context] {
+        const uint8_t *h = context.bmpBuffer;
+        return std::pair(int(h[18] | h[19] << 8 | h[20] << 16), int(h[22] | h[23] << 8 | h[24] << 16));
+    };
+    // Waits for the first frame drawn in the preview. With it the library has placed a box
+    // of its own (480 x 640 frame pixels at the corner), which gives way to the asked-for
+    // area, or is removed when the timed capture is to store the whole frame.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(grabSelection(&context, nullptr) & 0xFF) && std::chrono::steady_clock::now() < end) pump(0.05);
+    const HWND preview = zel_find_child(window, "MFCVideoWndCtrl");
+    const auto shown = [preview] {
+        int r[4] = {0, 0, 0, 0};
+        zel_window_rect(preview, r);
+        return r[2] > r[0];
+    };
+    while (std::chrono::steady_clock::now() < end && !(shown() && (grabWhole(&context, nullptr) & 0xFF))) pump(0.05);
+    const auto [width, height] = grabbedSize();  // of the turned picture
+    pump(0.3);
     if (hasArea) {
-        const int whole = context.bmpBytes;
+        if (area[0] >= width || area[1] >= height) {
+            err << "zelcam grab: the area starts outside the " << width << "x" << height << " picture\n";
+            return finish(exitUsage);
+        }
         setArea(area[0], area[1], area[2], area[3]);
-        while (std::chrono::steady_clock::now() < end && (grabSelection(&context, nullptr) & 0xFF) && context.bmpBytes == whole)
+        pump(0.3);  // the library applies the area on a thread of its own after 100 ms
+        const auto clipped = std::pair(std::min(area[2], width - area[0]), std::min(area[3], height - area[1]));
+        while (std::chrono::steady_clock::now() < end && !((grabSelection(&context, nullptr) & 0xFF) && grabbedSize() == clipped))
             pump(0.05);
+    } else {
+        cancelSelected();
     }
 
     bool ok = false;
-    if (every > 0) {
-        ok = startAuto(every, folder.c_str()) != 0;
+    if (background) {
+        // The library makes only the last level of the folder.
+        std::error_code e;
+        std::filesystem::create_directories(files::mapPath(folder).host, e);
+        if (button) out << "press the camera's button to store a picture (" << seconds << " s)\n" << std::flush;
+        ok = (button ? startButton(folder.c_str()) : startAuto(every, folder.c_str())) != 0;
         pump(seconds);
-        stopAuto();
+        if (button) stopButton();
+        else stopAuto();
+        // The library reports nothing per picture: look for what it stored.
+        bool stored = false;
+        for (const auto &entry : std::filesystem::directory_iterator(files::mapPath(folder).host, e))
+            stored = stored || entry.path().filename().string().starts_with("XXXX");
+        ok = ok && stored;
     } else if (!jpegPath.empty()) {
-        ok = grabJpeg(&context, jpegPath.c_str()) & 0xFF;
+        ok = (hasArea ? grabJpeg(&context, jpegPath.c_str()) : grabWholeJpeg(jpegPath.c_str())) & 0xFF;
     } else {
-        ok = grabSelection(&context, bmpPath.c_str()) & 0xFF;
+        ok = (hasArea ? grabSelection(&context, bmpPath.c_str()) : grabWhole(&context, bmpPath.c_str())) & 0xFF;
     }
     if (!ok) {
-        err << "zelcam grab: the grab failed\n";
+        if (button) err << "zelcam grab: no picture was stored in " << folder << " (no press of the button, or the folder is not writable)\n";
+        else
+            err << "zelcam grab: could not store " << (background ? "pictures in " + folder : jpegPath.empty() ? bmpPath : jpegPath)
+                << " (is the folder there and writable?)\n";
         return finish(exitFailed);
     }
     if (every > 0) out << "timed capture every " << every << " s for " << seconds << " s into " << folder << "\n";
+    else if (button) out << "button capture for " << seconds << " s into " << folder << "\n";
     else out << "stored " << (jpegPath.empty() ? bmpPath : jpegPath) << " (" << context.bmpBytes << " bytes as BMP)\n";
     return finish(0);
 }

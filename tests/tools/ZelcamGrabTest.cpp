@@ -1,0 +1,134 @@
+// zelcam grab on a simulated UVC camera, tried as a user would: the stored files are read
+// back by their headers and, for JPEG, by djpeg.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+#include "ZelcamRun.h"
+
+namespace {
+
+using zel::tools::test::Result;
+using zel::tools::test::zelcam;
+namespace fs = std::filesystem;
+
+class ZelcamGrabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("zelcam-grab-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        table_ = (dir_ / "devices.ini").string();
+        std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    // Width and height from a BMP header, or from djpeg's PNM output for a JPEG.
+    static std::pair<int, int> pictureSize(const std::string &file) {
+        if (file.ends_with(".bmp")) {
+            std::ifstream in(file, std::ios::binary);
+            unsigned char h[26] = {};
+            in.read(reinterpret_cast<char *>(h), sizeof h);
+            const auto i32 = [&](int o) { return int(h[o] | h[o + 1] << 8 | h[o + 2] << 16 | h[o + 3] << 24); };
+            return {i32(18), i32(22)};
+        }
+        FILE *pipe = popen(("djpeg -pnm '" + file + "' 2>/dev/null").c_str(), "r");
+        int width = 0, height = 0;
+        if (pipe) {
+            if (std::fscanf(pipe, "P6 %d %d", &width, &height) != 2) width = height = 0;
+            char buffer[65536];
+            while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
+            }
+            pclose(pipe);
+        }
+        return {width, height};
+    }
+
+    fs::path dir_;
+    std::string table_;
+};
+
+TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
+    if (std::system("command -v djpeg >/dev/null") != 0) GTEST_SKIP() << "djpeg is not installed";
+    struct Case {
+        const char *args, *file;
+        int width, height;
+    } cases[] = {
+        {"--size 640x480", "whole.bmp", 640, 480},
+        {"--size 640x480 --turns 1", "turned.jpg", 480, 640},
+        {"--size 640x480 --area 100,100,300,200", "area.bmp", 300, 200},
+        {"--size 640x480 --area 100,100,300,200 --turns 2", "area.jpg", 300, 200},
+        // A box reaching past the picture is clipped to it.
+        {"--size 640x480 --area 500,400,300,200", "clipped.bmp", 140, 80},
+    };
+    for (const Case &c : cases) {
+        const std::string file = path(c.file), kind = std::string(c.file).ends_with(".bmp") ? "--bmp" : "--jpeg";
+        const Result run = zelcam(std::string("grab ") + c.args + " " + kind + " '" + file + "'", table_, dir_.string());
+        EXPECT_EQ(run.status, 0) << c.args << "\n" << run.out;
+        EXPECT_EQ(pictureSize(file), std::pair(c.width, c.height)) << c.args;
+        if (kind == "--bmp") {
+            EXPECT_EQ(fs::file_size(file), 54u + 3u * c.width * c.height) << c.args;
+        }
+    }
+    // JPEG grabs go through the temporary BMP in the current folder.
+    EXPECT_TRUE(fs::exists(dir_ / "tmp.bmp"));
+}
+
+TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
+    const Result run = zelcam("grab --size 640x480 --every 1 --seconds 2 --folder '" + path("pages") + "'", table_);
+    EXPECT_EQ(run.status, 0) << run.out;
+    int pictures = 0;
+    for (const auto &entry : fs::directory_iterator(dir_ / "pages")) {
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), std::regex("XXXX20[0-9]{12}\\.jpg")))
+            << entry.path();
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 1);
+}
+
+TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
+    std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\nbutton=press-at:5\n";
+    const Result run = zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto first = fs::directory_iterator(dir_ / "pressed");
+    ASSERT_NE(first, fs::directory_iterator());
+    EXPECT_TRUE(std::regex_match(first->path().filename().string(), std::regex("XXXX20[0-9]{12}\\.jpg")));
+    EXPECT_EQ(pictureSize(first->path().string()), std::pair(320, 240));
+
+    std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
+    const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_);
+    EXPECT_EQ(none.status, 1) << none.out;
+    EXPECT_NE(none.out.find("no press of the button"), std::string::npos) << none.out;
+}
+
+TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
+    struct Case {
+        const char *args;
+        bool camera;
+        int status;
+        const char *says;
+    } cases[] = {
+        {"grab --bmp x.bmp", false, 1, "no UVC camera"},
+        {"grab --bmp /nonexistent-folder/x.bmp", true, 1, "could not store /nonexistent-folder/x.bmp"},
+        {"grab --turns 4 --bmp x.bmp", true, 2, "bad option or value '--turns 4'"},
+        {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad option or value '--area 1,2,3'"},
+        {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad option or value '--area -1,0,5,5'"},
+        {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 640x480 picture"},
+        {"grab --bmp a.bmp --jpeg b.jpg", true, 2, "give one of"},
+        {"grab --every 1 --seconds 1", true, 2, "give one of"},
+        {"grab --button --every 1 --folder x", true, 2, "give one of"},
+    };
+    for (const Case &c : cases) {
+        const Result run = zelcam(c.args, c.camera ? table_ : path("none.ini"), dir_.string());
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    }
+}
+
+}  // namespace
