@@ -235,6 +235,10 @@ void CameraDevice::streamLoop() {
             height = capInfo.height;
             bytes = frameBytes;
         }
+        // A still grab on the caller's thread takes the next frame: reading here as well
+        // would race it for every frame, and a grab that lost 30 reads in a row (two frames
+        // of the largest window) would fail on a working camera.
+        if (stillGrabs > 0) continue;
         uint32_t got = 0;
         dev::readFile(deviceHandle, streamRaw.get(), uint32_t(std::max(bytes, 0)), &got);
         if (got == 0) {
@@ -287,13 +291,20 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
         dev::deviceIoControl(handle, rawcam::startStreaming, nullptr, 0, nullptr, 0, nullptr);
     }
 
-    for (int empty = 0;;) {
-        uint32_t got = 0;
-        dev::readFile(handle, info->frameBuffer, uint32_t(bytes), &got);
-        if (got > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-        // The stream started above is left running, as the next grab will want it.
-        if (++empty == kEmptyReadsBeforeGiveUp) return XQ_ERR_NO_FRAME;
+    {
+        ++stillGrabs;
+        struct Done {
+            std::atomic<int32_t> &grabs;
+            ~Done() { --grabs; }
+        } done{stillGrabs};
+        for (int empty = 0;;) {
+            uint32_t got = 0;
+            dev::readFile(handle, info->frameBuffer, uint32_t(bytes), &got);
+            if (got > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+            // The stream started above is left running, as the next grab will want it.
+            if (++empty == kEmptyReadsBeforeGiveUp) return XQ_ERR_NO_FRAME;
+        }
     }
     if (!running) dev::deviceIoControl(handle, rawcam::stopStreaming, nullptr, 0, nullptr, 0, nullptr);
 

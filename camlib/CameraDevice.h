@@ -206,12 +206,18 @@ public:
     std::mutex aviLock;
     std::unique_ptr<AviWriter> aviWriter;  // aviLock
     std::atomic<int32_t> viewRunning{0};
+    // Still grabs reading while the view runs; the streaming thread leaves the device to them.
+    std::atomic<int32_t> stillGrabs{0};
     std::atomic<int32_t> awbOn{0}, aeOn{0};
     std::atomic<int32_t> recording{0}, recordingActive{0};
     std::atomic<int32_t> showVideo{1};
     std::atomic<int32_t> parametersChanged{0};
     std::atomic<int32_t> showAutoMark{1};
     std::atomic<int32_t> triggerOn{0};
+    // Input-port bytes of the previous button polls, numbered and page mode; per camera, so
+    // that cameras polling side by side do not see each other's button as released.
+    // Streaming thread only.
+    uint8_t buttonPrevious = 0xFF, pageButtonPrevious = 0xFF;
     std::atomic<int32_t> clearView{0};
     std::array<char, 256> friendlyName{};
     std::thread aeSender;

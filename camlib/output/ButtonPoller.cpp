@@ -1,8 +1,9 @@
 // The camera-button captures on the streaming thread: the numbered mode writes the preview
 // picture, the page mode grabs a fresh still and writes the page crop. A capture happens
 // when bit 0 of the input port goes from 1 (released) to 0 (pressed), so holding the button
-// over many frames writes one file. The previous states are one per mode for the library.
-#include <atomic>
+// over many frames writes one file. The previous states are one per mode and camera: shared
+// by the library, a camera whose button is up would make a held button on another camera
+// capture again on every frame.
 #include <string>
 
 #include "camlib/CameraDevice.h"
@@ -15,9 +16,6 @@
 namespace zel::camlib {
 
 namespace {
-std::atomic<uint8_t> gNumberedPrevious{0xFF};
-std::atomic<uint8_t> gPagePrevious{0xFF};
-
 // The input-port byte; a failed read reads as released.
 uint8_t readPort(CameraDevice &d) {
     uint8_t value = 0xFF;
@@ -25,14 +23,15 @@ uint8_t readPort(CameraDevice &d) {
     return value;
 }
 
-bool wentDown(uint8_t now, std::atomic<uint8_t> &previous) {
-    const uint8_t before = previous.exchange(now);
+bool wentDown(uint8_t now, uint8_t &previous) {
+    const uint8_t before = previous;
+    previous = now;
     return !(now & 1) && (before & 1);
 }
 }  // namespace
 
 void CameraDevice::pollButton() {
-    if (!wentDown(readPort(*this), gNumberedPrevious)) return;
+    if (!wentDown(readPort(*this), buttonPrevious)) return;
     std::string prefix;
     bool jpeg;
     int quality;
@@ -50,7 +49,7 @@ void CameraDevice::pollButton() {
 }
 
 void CameraDevice::pollButtonPage() {
-    if (!wentDown(readPort(*this), gPagePrevious)) return;
+    if (!wentDown(readPort(*this), pageButtonPrevious)) return;
     std::string prefix;
     bool jpeg;
     int quality;
@@ -74,6 +73,5 @@ void CameraDevice::pollButtonPage() {
     pageToFile(*this, deviceHandle, &info, name.c_str(), quality, colorMode, flipMode, jpeg);
     if (callback) callback(stillPicture.get(), name.c_str(), context);
 }
-
 
 }  // namespace zel::camlib

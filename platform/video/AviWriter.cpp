@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 }
 
 namespace zel::video {
@@ -23,6 +25,16 @@ std::string ffmpegError(int code) {
     return text;
 }
 
+// FFmpeg prints informational lines (such as the frame-rate reduction of the MJPEG encoder)
+// on standard error by default; a recording shows only its errors. A process that chose
+// another level before the first recording keeps it.
+void quietFfmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int width, int height,
@@ -32,6 +44,7 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
         if (error) *error = why;
         return nullptr;
     };
+    quietFfmpegLog();
     const bool mjpeg = code == fourcc('M', 'J', 'P', 'G');
     if (!mjpeg && code != 0 && code != fourcc('D', 'I', 'B', ' ')) return fail("unsupported codec");
     if (width < 2 || height < 1 || microsecondsPerFrame == 0) return fail("bad frame size or rate");

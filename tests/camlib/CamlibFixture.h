@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "XQCamAPI.h"
 #include "camlib/DeviceRegistry.h"
+#include "platform/sim/SimulatedDevices.h"
 #include "platform/sys/Clock.h"
 #include "tests/camlib/FakeRawCamera.h"
 
@@ -41,6 +43,20 @@ protected:
         const int code = XQ_Initialize("test", &idx, &info_, handle);
         opened_.push_back(*handle);
         return code;
+    }
+
+    // Attaches a simulated raw-sensor camera that gives frames as fast as they are read;
+    // returns its device path (for pressing its button).
+    static std::string attachSimulated(const std::string &instance, const std::string &scene = "page") {
+        dev::DeviceEntry entry = dev::DeviceEntry::defaults(dev::DeviceEntry::Model::Raw, instance);
+        entry.instance = instance;
+        entry.scene = scene;
+        entry.fault = dev::DeviceEntry::FaultKind::Slow;
+        entry.faultValue = 1;
+        entry.noise = 0;
+        entry.evenLight = true;
+        EXPECT_NE(sim::attachDevice(entry), nullptr) << scene;
+        return sim::devicePathOf(entry);
     }
 
     // Waits (without a time limit the test relies on) until pred holds.

@@ -61,3 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Types, SimulatedCameraTest,
                                            TypeCase{"USB\\VID_FEA7&PID_0031\\5", 5, 2048, 1536},
                                            TypeCase{"USB\\VID_FEA7&PID_0050\\6", 6, 2592, 1944},
                                            TypeCase{"USB\\VID_FEA7&PID_3113\\7", 0, 2592, 1944}));
+
+TEST_F(CamlibTest, StillGrabsWhileTheViewRunsGetTheNextFrame) {
+    // A frame every 120 ms: within a grab's 30 reads (about 150 ms) comes one frame only, which
+    // the streaming thread must leave to the grab.
+    dev::DeviceEntry entry = dev::DeviceEntry::defaults(dev::DeviceEntry::Model::Raw, "slow");
+    entry.fault = dev::DeviceEntry::FaultKind::Slow;
+    entry.faultValue = 120;
+    ASSERT_NE(sim::attachDevice(entry), nullptr);
+    HANDLE h;
+    ASSERT_EQ(open(1, &h), XQ_OK);
+    gFrames = 0;
+    XQ_SetFrameCallBack(h, countFrame, nullptr);
+    ASSERT_EQ(XQ_StartView(h, "", 0, 0, 0, 320, 240, fakeWindow(), 0), XQ_OK);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(XQ_GetRawFrame(h, &info_), XQ_OK) << i;
+    // The preview goes on between the grabs.
+    const int shown = gFrames;
+    EXPECT_TRUE(eventually([&] { return gFrames > shown; }));
+    EXPECT_EQ(XQ_StopView(h), XQ_OK);
+}

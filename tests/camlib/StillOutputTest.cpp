@@ -2,8 +2,6 @@
 // dimensions through libjpeg's decoder, crop sizes, capture-button file names, outlines.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "camlib/output/StillNames.h"
 #include "camlib/preview/PreviewDrawer.h"
 #include "platform/text/CodePage.h"
+#include "tests/camlib/JpegDecode.h"
 
 namespace zel::camlib::test {
 namespace {
@@ -31,36 +30,6 @@ std::vector<uint8_t> readAll(const std::string &path) {
 
 uint32_t le32(const std::vector<uint8_t> &b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-// Decodes a JPEG file: width, height and RGB pixels top-down.
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-Decoded decode(const std::string &path) {
-    Decoded d;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return d;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    d.width = int(cinfo.output_width);
-    d.height = int(cinfo.output_height);
-    d.rgb.resize(size_t(d.width) * d.height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = d.rgb.data() + size_t(cinfo.output_scanline) * d.width * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return d;
 }
 
 struct BmpCase {

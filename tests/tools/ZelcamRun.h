@@ -1,9 +1,15 @@
 #pragma once
-// Runs zelcam as a user does, from a shell, and collects what it prints.
+// Runs zelcam as a user does, from a shell, and collects what it prints; reads its files
+// back with independent programs; scratch folders with a device table.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace zel::tools::test {
 
@@ -27,5 +33,48 @@ inline Result zelcam(const std::string &args, const std::string &table = "", con
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+// Output of another program (an independent decoder); empty when it cannot run.
+inline std::string outputOf(const std::string &command) {
+    std::string text;
+    FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return text;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+    pclose(pipe);
+    return text;
+}
+
+inline bool haveProgram(const char *name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A scratch folder of the test, removed with the object; table() writes a device table of
+// one simulated camera with the given keys.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("zelcam-" + std::to_string(::getpid()) + "-" + std::to_string(next()++))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(dir_); }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    std::string table(const std::string &keys) const {
+        const std::string file = path("devices.ini");
+        std::ofstream(file) << "[cam]\n" << keys << "\n";
+        return file;
+    }
+
+private:
+    static int &next() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path dir_;
+};
 
 }  // namespace zel::tools::test

@@ -25,6 +25,7 @@ const std::vector<Command> &commands();
 // Each subcommand's entry point, one file each.
 int runList(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);

@@ -1,7 +1,9 @@
 #include "tools/zelcam/RawCamera.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <thread>
 
 namespace zel::tools {
 
@@ -56,7 +58,28 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     return true;
 }
 
+void RawCamera::onFrame(BYTE *, uintptr_t, void *context) { ++static_cast<RawCamera *>(context)->frames_; }
+
+bool RawCamera::waitFrames(int n, int limitMs) const {
+    const int target = frames_ + n;
+    for (int waited = 0; frames_ < target; waited += 10) {
+        if (waited >= limitMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void RawCamera::refreshInfo() {
+    CapInfo now{};
+    XQ_GetCapInfo(handle, &now);
+    info.exposure = now.exposure;
+    info.gainRed = now.gainRed;
+    info.gainGreen = now.gainGreen;
+    info.gainBlue = now.gainBlue;
+}
+
 bool RawCamera::startView(std::ostream &err, const char *command) {
+    XQ_SetFrameCallBack(handle, onFrame, this);
     window = zel_create_window(info.width / 2, info.height / 2);
     if (!window || XQ_StartView(handle, "zelcam", 0, 0, 0, info.width / 2, info.height / 2, window, 0) != XQ_OK) {
         err << "zelcam " << command << ": the live view could not be started\n";

@@ -2,6 +2,7 @@
 // An open raw-sensor camera of the camera library for one zelcam command: opened at its
 // largest frame (or the size asked for), a headless preview window for the calls that need
 // the view running, and everything closed again at the end.
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -19,13 +20,23 @@ public:
     bool open(int index, int width, int height, const char *command, std::ostream &err);
     // Starts the live view into a headless window of the picture's size (shown at half size).
     bool startView(std::ostream &err, const char *command);
+    // Frames the view has processed since it started (counted by the frame callback).
+    int framesSeen() const { return frames_; }
+    // Waits until n more frames than seen now have been processed; false after limitMs.
+    bool waitFrames(int n, int limitMs) const;
+    // Takes the camera's exposure step and gains into info (after automatic adjustments),
+    // so that grabs with the view stopped send them again.
+    void refreshInfo();
 
     HANDLE handle = nullptr;
     CapInfo info{};
     HWND window = nullptr;
 
 private:
+    static void onFrame(BYTE *, uintptr_t, void *context);
+
     std::vector<uint8_t> frame_;
+    std::atomic<int> frames_{0};
 };
 
 // Parses "WxH" and "x1,y1,x2,y2"; false when the text is not of that form.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "XQCamAPI.h"
+#include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
 #include "tools/zelcam/RawCamera.h"
 
@@ -23,7 +24,9 @@ void help(std::ostream &out) {
            "  --color N          colour mode (default 0)\n"
            "  --flip N           flip mode 0..5 (default 0; 4 and 5 turn the picture)\n"
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
-           "  --quality Q        JPEG quality 0..100 (default 80)\n";
+           "  --quality Q        JPEG quality 0..100 (default 80)\n"
+           "  --auto             white balance, then exposure, before the first picture\n"
+           "  --wait S           give each automatic step at most S seconds (default 30)\n";
 }
 
 std::string numbered(const std::string &path, int n, int count) {
@@ -43,14 +46,18 @@ bool nonEmptyFile(const std::string &path) {
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80;
+    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
     int page[4] = {};
-    bool usePage = false;
+    bool usePage = false, automatic = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--help" || a == "-h") {
             help(out);
             return 0;
+        }
+        if (a == "--auto") {
+            automatic = true;
+            continue;
         }
         if (i + 1 == args.size()) {
             err << "zelcam still: unknown option '" << a << "' or missing value\nRun 'zelcam still --help' for the options.\n";
@@ -66,6 +73,7 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         else if (a == "--flip") ok = parseInt(v, flip, 0, 5);
         else if (a == "--quality") ok = parseInt(v, quality, 0, 100);
         else if (a == "--page") ok = usePage = parseRect(v, page);
+        else if (a == "--wait") ok = parseInt(v, wait, 1, 3600);
         else {
             err << "zelcam still: unknown option '" << a << "'\nRun 'zelcam still --help' for the options.\n";
             return exitUsage;
@@ -83,10 +91,23 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
 
     RawCamera camera;
     if (!camera.open(index, width, height, "still", err)) return exitFailed;
+    if (automatic) {
+        // White balance raises a gain to 62 at most: start low enough to leave room for the
+        // weakest colour under a coloured lamp. It measures colour pictures only, so the
+        // grey modes take their pictures after adjusting in colour.
+        camera.info.gainRed = camera.info.gainGreen = camera.info.gainBlue = 24;
+        XQ_SetCapInfo(camera.handle, &camera.info);
+        XQ_SetParamColor(camera.handle, color == 3 || color == 4 ? 0 : color);
+        if (!camera.startView(err, "still")) return exitFailed;
+        if (!autoWhiteBalance(camera, wait, "still", out, err) || !autoExposure(camera, 1, wait, "still", out, err))
+            return exitFailed;
+        if (!usePage) XQ_StopView(camera.handle);
+        camera.refreshInfo();
+    }
     XQ_SetParamColor(camera.handle, color);
     XQ_SetParamFlip(camera.handle, flip);
     if (usePage) {
-        if (!camera.startView(err, "still")) return exitFailed;
+        if (!automatic && !camera.startView(err, "still")) return exitFailed;
         XQ_SetPageRect(camera.handle, page[0], page[1], page[2], page[3]);
         XQ_SetShowSnapRect(camera.handle, 0);
         XQ_SetShowPageRect(camera.handle, 1);

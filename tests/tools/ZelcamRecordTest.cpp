@@ -1,0 +1,71 @@
+// zelcam record as a user tries it: the AVI file read back by ffprobe (codec, size, frames);
+// the failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ZelcamRun.h"
+
+namespace zel::tools::test {
+namespace {
+
+struct RecordCase {
+    const char *codecOption, *ffprobeCodec;
+};
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.codecOption; }
+class ZelcamRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ZelcamRecordTest, RecordsAFileFfprobeReads) {
+    const RecordCase c = GetParam();
+    ScratchFolder dir;
+    const std::string avi = dir.path("video.avi");
+    const Result run =
+        zelcam("record --seconds 1 --size 640x480 --codec " + std::string(c.codecOption) + " --out '" + avi + "'",
+               dir.table("model=raw"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("recording 1/1 s"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("removing common factors"), std::string::npos) << run.out;  // FFmpeg keeps quiet
+    ASSERT_GT(std::filesystem::file_size(avi), 0u);
+    if (!haveProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string probe = outputOf(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+        avi + "'");
+    char codec[32] = {};
+    int width = 0, height = 0, frames = 0;
+    ASSERT_EQ(std::sscanf(probe.c_str(), "%31[^,],%d,%d,%d", codec, &width, &height, &frames), 4) << probe;
+    EXPECT_STREQ(codec, c.ffprobeCodec);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_GT(frames, 5);  // a second of a sensor giving 30 frames a second
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, ZelcamRecordTest,
+                         ::testing::Values(RecordCase{"MJPG", "mjpeg"}, RecordCase{"DIB", "rawvideo"}));
+
+TEST(ZelcamRecordFailureTest, SaysWhatWentWrong) {
+    ScratchFolder dir;
+    const std::string camera = dir.table("model=raw"), none = dir.path("none.ini");
+    const struct {
+        std::string args, table;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"--seconds 1 --out /tmp/x.avi", none, 1, "no raw camera at index 1"},
+        {"--seconds 1 --size 640x480 --out /nonexistent-zelcam/x.avi", camera, 1, "could not write"},
+        {"--seconds 0", camera, 2, "bad value '0' for --seconds"},
+        {"--codec XVID", camera, 2, "bad value 'XVID' for --codec"},
+        {"--frames 3", camera, 2, "unknown option '--frames'"},
+        {"--help", camera, 0, "Usage: zelcam record"},
+    };
+    for (const auto &c : cases) {
+        const Result run = zelcam("record " + c.args, c.table);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace zel::tools::test
