@@ -81,7 +81,7 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
 }
 
 TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
-    const Result run = zelcam("grab --size 640x480 --every 1 --seconds 2 --folder '" + path("pages") + "'", table_);
+    const Result run = zelcam("grab --size 640x480 --every 1 --seconds 2 --folder '" + path("pages") + "'", table_, dir_.string());
     EXPECT_EQ(run.status, 0) << run.out;
     int pictures = 0;
     for (const auto &entry : fs::directory_iterator(dir_ / "pages")) {
@@ -94,7 +94,7 @@ TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
 
 TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
     std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\nbutton=press-at:5\n";
-    const Result run = zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_);
+    const Result run = zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_, dir_.string());
     EXPECT_EQ(run.status, 0) << run.out;
     const auto first = fs::directory_iterator(dir_ / "pressed");
     ASSERT_NE(first, fs::directory_iterator());
@@ -102,7 +102,7 @@ TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
     EXPECT_EQ(pictureSize(first->path().string()), std::pair(320, 240));
 
     std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
-    const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_);
+    const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_, dir_.string());
     EXPECT_EQ(none.status, 1) << none.out;
     EXPECT_NE(none.out.find("no press of the button"), std::string::npos) << none.out;
 }
