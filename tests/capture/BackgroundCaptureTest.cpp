@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Capture.h"
+#include "CaptureTestSupport.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "platform/sys/Clock.h"
@@ -22,15 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zel::dev::DeviceEntry;
-
-bool waitFor(const std::function<bool()> &condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        zel_pump_messages(10);
-    }
-    return true;
-}
+using namespace zel::capture::test;
 
 std::set<std::string> names(const fs::path &folder) {
     std::set<std::string> result;
@@ -51,10 +44,7 @@ protected:
         fs::current_path(base_);  // the temporary BMP lands here
         clock_.setLocalTime({2012, 3, 10, 8, 5, 9});
         zel::setClock(&clock_);
-        entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
-        entry_.noise = 0;
-        entry_.fault = DeviceEntry::FaultKind::Slow;
-        entry_.faultValue = 1;
+        entry_ = steadyCamera();
         zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(640, 480);
         buffer_.assign(9439232, 0);

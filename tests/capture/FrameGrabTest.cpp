@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Capture.h"
+#include "CaptureTestSupport.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
@@ -25,19 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using zel::dev::DeviceEntry;
+using namespace zel::capture::test;
 
 constexpr size_t bufferSize = 9439232;
 
-bool waitFor(const std::function<bool()> &condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        zel_pump_messages(10);
-    }
-    return true;
-}
-
-uint32_t u32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // A 24-bit BMP file image as a picture addressed from the top left.
 struct Picture {
@@ -80,10 +72,8 @@ protected:
     // Connects a camera and waits for its first frame (a camera that never delivers one:
     // returns after connecting).
     bool start(int width, int height, int windowWidth = 640, int windowHeight = 480, bool delivers = true) {
-        entry_ = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
-        entry_.noise = 0;
-        entry_.fault = delivers ? DeviceEntry::FaultKind::Slow : DeviceEntry::FaultKind::Stall;
-        entry_.faultValue = 1;
+        entry_ = steadyCamera();
+        if (!delivers) entry_.fault = DeviceEntry::FaultKind::Stall;
         zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(windowWidth, windowHeight);
         context_ = CaptureContext{};

@@ -10,26 +10,22 @@
 #include <vector>
 
 #include "Capture.h"
+#include "CaptureTestSupport.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
 
 namespace {
 
-using zel::dev::DeviceEntry;
+using namespace zel::capture::test;
 
-uint32_t u32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 class SelectionBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("ZEL_UDEV", "0", 1);
         zel::dev::DeviceManager::instance().clear();
-        DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
-        e.noise = 0;
-        e.fault = DeviceEntry::FaultKind::Slow;
-        e.faultValue = 1;
-        zel::sim::attachDevice(e);
+        zel::sim::attachDevice(steadyCamera());
         parent_ = zel_create_window(640, 480);
         buffer_.assign(9439232, 0);
         context_.requestedWidth = 320;
@@ -48,14 +44,6 @@ protected:
         Uninitialize();
         if (parent_) zel_destroy_window(parent_);
         zel::dev::DeviceManager::instance().clear();
-    }
-    static bool waitFor(const std::function<bool()> &condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            zel_pump_messages(10);
-        }
-        return true;
     }
     // The first frame places the default box; an area applied after it has been processed,
     // then cancelled, leaves none for good (the scale stays).

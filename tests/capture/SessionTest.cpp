@@ -12,24 +12,17 @@
 
 #include "Capture.h"
 #include "platform/devices/DeviceIo.h"
+#include "CaptureTestSupport.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
 
 namespace {
 
 using zel::dev::DeviceEntry;
+using namespace zel::capture::test;
 
 uint8_t flag(uint8_t &f) { return std::atomic_ref<uint8_t>(f).load(); }
 
-// Pumps this thread's messages until the condition holds or 20 s have passed.
-bool waitFor(const std::function<bool()> &condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        zel_pump_messages(10);
-    }
-    return true;
-}
 
 struct Rect {
     int left, top, right, bottom;
@@ -49,11 +42,8 @@ protected:
     }
 
     DeviceEntry camera(DeviceEntry::Privacy privacy = DeviceEntry::Privacy::Off) {
-        DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, "uvc");
+        DeviceEntry e = steadyCamera();
         e.privacy = privacy;
-        e.noise = 0;
-        e.fault = DeviceEntry::FaultKind::Slow;
-        e.faultValue = 1;  // frames as fast as they are asked for
         return e;
     }
     bool start(int width, int height, int parentWidth = 640, int parentHeight = 480) {

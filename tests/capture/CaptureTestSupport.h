@@ -1,0 +1,36 @@
+#pragma once
+// What the capture library's tests through the exports share: the simulated UVC camera they
+// attach, waiting while this thread's windows get their messages, and reading BMP headers.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "platform/devices/DeviceTable.h"
+#include "zel/window.h"
+
+namespace zel::capture::test {
+
+// A simulated UVC camera without noise (every frame is the same picture) that delivers a
+// frame as soon as one is asked for.
+inline dev::DeviceEntry steadyCamera() {
+    dev::DeviceEntry e = dev::DeviceEntry::defaults(dev::DeviceEntry::Model::Uvc, "uvc");
+    e.noise = 0;
+    e.fault = dev::DeviceEntry::FaultKind::Slow;
+    e.faultValue = 1;
+    return e;
+}
+
+// Pumps this thread's messages until the condition holds or 20 s have passed.
+inline bool waitFor(const std::function<bool()> &condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        zel_pump_messages(10);
+    }
+    return true;
+}
+
+// A little-endian 32-bit field of a file image.
+inline uint32_t u32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+}  // namespace zel::capture::test
