@@ -2,39 +2,14 @@
 // sizes. Every allocation of the process is counted while the pipeline runs.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "camlib/CameraDevice.h"
 #include "camlib/GrbgCameraDevice.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-// Kept out of line so that the compiler does not pair the replaced new and delete itself.
-[[gnu::noinline]] void release(void *p) noexcept { std::free(p); }
-}  // namespace
-
-void *operator new(std::size_t size) {
-    ++gAllocations;
-    if (void *p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return operator new(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-    ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
-void operator delete(void *p) noexcept { release(p); }
-void operator delete[](void *p) noexcept { release(p); }
-void operator delete(void *p, std::size_t) noexcept { release(p); }
-void operator delete[](void *p, std::size_t) noexcept { release(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { release(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { release(p); }
+#include "tests/camlib/AllocationCounter.h"
 
 using namespace zel::camlib;
+namespace allocations = zel::test::allocations;
 
 namespace {
 void processFrame(benchmark::State &state, int type, int colorMode) {
@@ -51,13 +26,15 @@ void processFrame(benchmark::State &state, int type, int colorMode) {
     device->colorMode = colorMode;
     std::vector<uint8_t> raw(size_t(info.width) * info.height);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + (i >> 11));
-    const long before = gAllocations;
+    allocations::countAllThreads = true;
+    const long before = allocations::count;
     for (auto _ : state) {
         device->processFrame(raw.data(), info.width, info.height);
         benchmark::DoNotOptimize(device->previewPicture[0]);
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(gAllocations - before) / double(state.iterations()));
+        benchmark::Counter(double(allocations::count - before) / double(state.iterations()));
+    allocations::countAllThreads = false;
     state.counters["MPix/s"] =
         benchmark::Counter(double(raw.size()) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }

@@ -5,44 +5,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "XQCamAPI.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-// Set on the streaming thread by its first frame callback.
-thread_local bool tStreaming = false;
-[[gnu::noinline]] void release(void *p) noexcept { std::free(p); }
-}  // namespace
-
-void *operator new(std::size_t size) {
-    if (tStreaming) ++gAllocations;
-    if (void *p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return operator new(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-    if (tStreaming) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
-void operator delete(void *p) noexcept { release(p); }
-void operator delete[](void *p) noexcept { release(p); }
-void operator delete(void *p, std::size_t) noexcept { release(p); }
-void operator delete[](void *p, std::size_t) noexcept { release(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { release(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { release(p); }
+#include "tests/camlib/AllocationCounter.h"
 
 namespace {
 std::atomic<int> gFrames{0};
+namespace allocations = zel::test::allocations;
+// Counts the streaming thread's allocations from its first frame on.
 void onFrame(BYTE *, uintptr_t, void *) {
-    tStreaming = true;
+    allocations::countThisThread = true;
     ++gFrames;
 }
 
@@ -69,14 +45,14 @@ void streamedFrames(benchmark::State &state) {
     XQ_StartView(camera, "", 0, 0, 0, 640, 480, reinterpret_cast<HWND>(uintptr_t(0x1000)), 0);
     while (gFrames < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-    const long allocationsBefore = gAllocations;
+    const long allocationsBefore = allocations::count;
     const int framesBefore = gFrames;
     for (auto _ : state) {
         const int seen = gFrames;
         while (gFrames == seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double frames = double(gFrames - framesBefore);
-    state.counters["allocs_per_frame"] = benchmark::Counter(double(gAllocations - allocationsBefore) / frames);
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations::count - allocationsBefore) / frames);
     float fps = 0;
     XQ_GetFrameRate(camera, &fps);
     state.counters["library_fps"] = fps;

@@ -1,35 +1,9 @@
 // The streaming path allocates nothing per frame: every allocation of the process is counted
 // while frames stream and the test thread only waits.
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "tests/camlib/AllocationCounter.h"
 #include "tests/camlib/CamlibFixture.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void *counted(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void *p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void *operator new(std::size_t size) { return counted(size); }
-void *operator new[](std::size_t size) { return counted(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size ? size : 1);
-}
-void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
-void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 using namespace zel;
 using namespace zel::camlib;
@@ -41,7 +15,7 @@ using StreamingAllocationTest = CamlibTest;
 std::atomic<int> gFrames{0};
 void onFrame(BYTE *, uintptr_t, void *) {
     // Counting starts once the thread is running and covers whole frames.
-    if (++gFrames == 3) gCounting = true;
+    if (++gFrames == 3) zel::test::allocations::countAllThreads = true;
 }
 }  // namespace
 
@@ -55,7 +29,7 @@ TEST_F(StreamingAllocationTest, FramesStreamWithoutAllocating) {
     ASSERT_EQ(XQ_StartView(h, "", 0, 0, 0, 320, 240, fakeWindow(), 0), XQ_OK);
     // The waiting itself allocates nothing.
     while (gFrames < 30) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    gCounting = false;
+    zel::test::allocations::countAllThreads = false;
     XQ_StopView(h);
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(zel::test::allocations::count.load(), 0);
 }
