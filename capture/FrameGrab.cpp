@@ -41,8 +41,7 @@ bool store(const DibImage &image, CaptureContext *context, const char *bmpPath) 
 }
 
 bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
-    BitmapInfoHeader format;
-    if (!window || !window->videoFormat(format)) return false;
+    if (!window || !window->hasFormat()) return false;
     DibImage frame = takeFrame(window);
     int left = 0, top = 0, right = 0, bottom = 0;
     bool whole = context == nullptr;

@@ -339,7 +339,7 @@ DibImage VideoWindow::grabbedFrame() {
     return image;
 }
 
-bool VideoWindow::videoFormat(BitmapInfoHeader &format) const {
+bool VideoWindow::hasFormat() const {
     std::shared_ptr<CaptureDevice> device;
     {
         std::lock_guard lock(mutex_);
@@ -347,8 +347,7 @@ bool VideoWindow::videoFormat(BitmapInfoHeader &format) const {
     }
     if (!device) return false;
     std::lock_guard frame(device->frameMutex());
-    format = device->videoFormat();
-    return format.width > 0 && format.height != 0;
+    return device->videoFormat().width > 0 && device->videoFormat().height != 0;
 }
 
 VideoWindow::Box VideoWindow::selection() const {

@@ -66,8 +66,8 @@ public:
     // turns it; empty without a device or format. Taken under the device's frame lock, so
     // the frame callback never refills the buffer during the copy.
     DibImage grabbedFrame();
-    // The driver's format of the current connection; false without a device or format.
-    bool videoFormat(BitmapInfoHeader &format) const;
+    // Whether the current connection has a device with a video format.
+    bool hasFormat() const;
 
     // The selection box in window client pixels; (-1, -1, -1, -1) while none is shown.
     using Box = TrackerBox;
