@@ -34,6 +34,7 @@ struct Bmp {
 class LivePreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("ZEL_UDEV", "0", 1);  // only the simulated camera
         zel::dev::DeviceManager::instance().clear();
         // A noise-free camera: every frame is the same picture.
         auto camera = zel::dev::DeviceEntry::defaults(zel::dev::DeviceEntry::Model::Uvc, "uvc");
