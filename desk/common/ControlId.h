@@ -16,7 +16,7 @@ T *withId(T *object, int id) {
     object->setProperty(controlIdProperty, id);
     return object;
 }
-// The id of an object, or nullopt-like 0 when it has none (0 is no control id).
+// The id of an object; 0 when it has none.
 int controlId(const QObject *object);
 
 // The first widget or action below root (root included) with that id, in creation order.

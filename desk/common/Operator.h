@@ -6,7 +6,6 @@
 // program with a clear message and exit status 3 (tests may replace that ending).
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
