@@ -120,6 +120,22 @@ void HeadlessUi::pushVideoSourceAnswer(bool ok) {
     sources_.push_back(ok);
 }
 
+bool HeadlessUi::hasScripted(UiRecord::Kind kind) const {
+    std::lock_guard lock(mutex_);
+    switch (kind) {
+    case UiRecord::Kind::MessageBox: return !answers_.empty();
+    case UiRecord::Kind::Codec: return !codecs_.empty();
+    case UiRecord::Kind::Folder: return !folders_.empty();
+    case UiRecord::Kind::VideoSource: return !sources_.empty();
+    }
+    return false;
+}
+
+void HeadlessUi::addRecord(UiRecord record) {
+    std::lock_guard lock(mutex_);
+    record_.push_back(std::move(record));
+}
+
 std::vector<UiRecord> HeadlessUi::record() const {
     std::lock_guard lock(mutex_);
     return record_;

@@ -50,6 +50,13 @@ public:
     // ZEL_AVI_CODEC as a code (0 uncompressed).
     static uint32_t codecFromEnvironment();
 
+protected:
+    // Whether a scripted answer waits for the next dialog of this kind; a service with real
+    // dialogs shows one only when none does.
+    bool hasScripted(UiRecord::Kind kind) const;
+    // Records a dialog answered some other way than from the queues.
+    void addRecord(UiRecord record);
+
 private:
     template <typename T>
     static std::optional<T> take(std::deque<T> &queue);

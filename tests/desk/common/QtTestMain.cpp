@@ -1,0 +1,13 @@
+// The main of the Qt widget tests: one application object on the offscreen platform (unless
+// another one is asked for), then every test on the GUI thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
