@@ -1,8 +1,8 @@
 #include "desk/common/CThumbListCtrl.h"
 
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -34,6 +34,9 @@ const QIcon &blankCell() {
     return icon;
 }
 
+// Where the drag image sits relative to the cursor.
+constexpr QPoint kDragImageOffset(10, 14);
+
 }  // namespace
 
 CThumbListCtrl::CThumbListCtrl(const ImageListOptions &options, QWidget *parent) : QListWidget(parent), options_(options) {
@@ -45,12 +48,15 @@ CThumbListCtrl::CThumbListCtrl(const ImageListOptions &options, QWidget *parent)
     setWrapping(true);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The view recognises the drag gesture and calls startDrag; the drag itself is ours.
     setDragEnabled(options_.dragReorder);
-    setAcceptDrops(options_.dragReorder);
-    setDragDropMode(options_.dragReorder ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    setDragDropMode(options_.dragReorder ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
 }
 
-CThumbListCtrl::~CThumbListCtrl() { stopLoader(); }
+CThumbListCtrl::~CThumbListCtrl() {
+    if (dragging_) viewport()->releaseMouse();
+    stopLoader();
+}
 
 void CThumbListCtrl::fillFromFolder(const std::string &folder) {
     stopLoader();
@@ -135,39 +141,41 @@ void CThumbListCtrl::setThumbnail(int index, const QImage &cell) {
 
 void CThumbListCtrl::startDrag(Qt::DropActions) {
     QListWidgetItem *dragged = currentItem();
-    if (!dragged) return;
+    if (!dragged || !options_.dragReorder) return;
     dragIndex_ = row(dragged);
-    auto *drag = new QDrag(this);
-    drag->setMimeData(model()->mimeData(selectedIndexes()));
-    drag->setPixmap(dragged->icon().pixmap(iconSize()));
-    drag->setHotSpot(QPoint(-10, -14));  // the image follows below right of the cursor
+    dragging_ = true;
     setDropIndex(-1);
-    drag->exec(Qt::MoveAction);
-    setDropIndex(-1);
+    auto image = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    image->setPixmap(dragged->icon().pixmap(iconSize()));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image->move(QCursor::pos() + kDragImageOffset);
+    image->show();
+    dragImage_ = std::move(image);
+    viewport()->grabMouse();
 }
 
-void CThumbListCtrl::dragEnterEvent(QDragEnterEvent *e) {
-    if (e->source() != this) return e->ignore();
-    e->acceptProposedAction();
+void CThumbListCtrl::mouseMoveEvent(QMouseEvent *e) {
+    if (!dragging_) return QListWidget::mouseMoveEvent(e);
+    const QPoint point = e->position().toPoint();
+    if (dragImage_) dragImage_->move(e->globalPosition().toPoint() + kDragImageOffset);
+    if (viewport()->rect().contains(point)) {
+        viewport()->setCursor(Qt::ArrowCursor);
+        setDropIndex(indexAt(point).row());
+    } else {
+        viewport()->setCursor(Qt::ForbiddenCursor);
+        setDropIndex(-1);
+    }
 }
 
-void CThumbListCtrl::dragMoveEvent(QDragMoveEvent *e) {
-    if (e->source() != this) return e->ignore();
-    setDropIndex(indexAt(e->position().toPoint()).row());
-    e->acceptProposedAction();
-}
-
-void CThumbListCtrl::dragLeaveEvent(QDragLeaveEvent *e) {
+void CThumbListCtrl::mouseReleaseEvent(QMouseEvent *e) {
+    if (!dragging_) return QListWidget::mouseReleaseEvent(e);
+    viewport()->releaseMouse();
+    viewport()->unsetCursor();
+    dragging_ = false;
+    dragImage_.reset();
     setDropIndex(-1);
-    e->accept();
-}
-
-void CThumbListCtrl::dropEvent(QDropEvent *e) {
-    if (e->source() != this) return e->ignore();
-    const int to = indexAt(e->position().toPoint()).row();
-    setDropIndex(-1);
-    e->acceptProposedAction();
-    moveEntry(dragIndex_, to);
+    const QPoint point = e->position().toPoint();
+    if (viewport()->rect().contains(point)) moveEntry(dragIndex_, indexAt(point).row());
 }
 
 void CThumbListCtrl::setDropIndex(int index) {

@@ -3,7 +3,9 @@
 // thumbnail i (100 x 120) and a caption; the file list holds the full paths in delivery
 // order. A loader thread rebuilds captions and thumbnails; pictures added meanwhile get
 // their thumbnail at once on the UI thread. In the capture dialog's form, entries are
-// reordered by dragging one onto another.
+// reordered by dragging one onto another: the drag stays inside the list (the list holds the
+// mouse while it runs), highlights the item under the cursor and shows the "not allowed"
+// cursor outside the list; dropping on an item moves the dragged entry to its place.
 #include <QListWidget>
 #include <memory>
 #include <string>
@@ -52,6 +54,7 @@ public:
 
     // True from starting a loader until its last result has been shown.
     bool isLoading() const { return loading_; }
+    bool isDragging() const { return dragging_; }
     // The item highlighted as the drop target during a drag, -1 for none.
     int dropIndex() const { return dropIndex_; }
 
@@ -61,10 +64,8 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dragMoveEvent(QDragMoveEvent *e) override;
-    void dragLeaveEvent(QDragLeaveEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:
@@ -77,7 +78,9 @@ private:
     std::unique_ptr<ThumbnailLoader> loader_;
     int generation_ = 0;
     bool loading_ = false;
+    bool dragging_ = false;
     int dragIndex_ = -1;
+    std::unique_ptr<QWidget> dragImage_;  // the dragged item's picture, below right of the cursor
     int dropIndex_ = -1;
 };
 
