@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -25,7 +26,7 @@ void quiet(j_common_ptr, int) {}
 int scaledSide(int side, int denominator) { return (side + denominator - 1) / denominator; }
 
 // The decode itself; kept free of objects with destructors because of the longjmp.
-bool decode(FILE *file, JpegScaling scaling, QImage &image, int &width, int &height) {
+bool decode(const std::vector<uint8_t> &data, JpegScaling scaling, QImage &image, int &width, int &height) {
     jpeg_decompress_struct info{};
     ErrorManager error{};
     info.err = jpeg_std_error(&error.manager);
@@ -36,7 +37,8 @@ bool decode(FILE *file, JpegScaling scaling, QImage &image, int &width, int &hei
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
+    // From memory, so that the Huffman decoder always finds its input buffered.
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     width = int(info.image_width);
     height = int(info.image_height);
@@ -48,6 +50,8 @@ bool decode(FILE *file, JpegScaling scaling, QImage &image, int &width, int &hei
     info.scale_denom = scaling == JpegScaling::Full ? 1 : unsigned(jpegThumbnailDenominator(width, height));
     info.out_color_space = JCS_EXT_BGRX;  // the byte order of QImage::Format_RGB32 on little-endian hosts
     info.dct_method = JDCT_ISLOW;
+    // Scaled down for a thumbnail, the smoothing of the colour planes would be lost anyway.
+    info.do_fancy_upsampling = scaling == JpegScaling::Full;
     jpeg_start_decompress(&info);
     image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
@@ -76,13 +80,11 @@ int jpegThumbnailDenominator(int width, int height) {
 QImage decodeJpegForThumbnail(std::string_view path, JpegScaling scaling, int *fullWidth, int *fullHeight) {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "JCS_EXT_BGRX matches Format_RGB32 on little-endian hosts only");
     if (scaling == JpegScaling::Auto) scaling = scalarForced() ? JpegScaling::Full : JpegScaling::DctScaled;
-    FILE *file = files::openFile(path, "rb");
-    if (!file) return {};
+    std::vector<uint8_t> data;
+    if (!files::readFile(path, data) || data.empty()) return {};
     QImage image;
     int width = 0, height = 0;
-    const bool ok = decode(file, scaling, image, width, height);
-    std::fclose(file);
-    if (!ok) return {};
+    if (!decode(data, scaling, image, width, height)) return {};
     if (fullWidth) *fullWidth = width;
     if (fullHeight) *fullHeight = height;
     return image;
