@@ -1,12 +1,18 @@
 #include "desk/common/ThumbnailLoader.h"
 
 #include <QCoreApplication>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "desk/common/Thumbnail.h"
 #include "platform/files/FileSystem.h"
 #include "platform/text/CodePage.h"
 
 namespace zel::desk {
+
+namespace {
+constexpr int kLoaderNice = 10;
+}
 
 ThumbnailLoader::ThumbnailLoader(QObject *target, int generation, std::vector<std::string> paths, ImageFormatTable formats)
     : paths_(std::move(paths)), formats_(formats), thread_([this, target, generation] { run(target, generation); }) {}
@@ -17,6 +23,8 @@ ThumbnailLoader::~ThumbnailLoader() {
 }
 
 void ThumbnailLoader::run(QObject *target, int generation) {
+    // Decoding is background work: where it competes for a processor, the UI thread wins.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLoaderNice);
     using Kind = ThumbnailLoaderEvent::Kind;
     auto captions = new ThumbnailLoaderEvent(Kind::Captions, generation);
     for (const std::string &path : paths_) {

@@ -1,7 +1,9 @@
 // Loading a list of 500 page JPEGs (2048 x 1536) into the image list panel, offscreen: the
 // longest time the UI thread is kept from its event loop, from filling the list from the
 // folder to the last thumbnail shown. A 1 ms timer ticks on the UI thread throughout; the
-// longest gap between its ticks is the longest stall.
+// longest gap between its ticks is the longest stall. On a busy machine that gap also holds
+// time the thread waited for a processor, so the UI thread's own processor time between
+// two ticks is reported beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 const fs::path &pageFolder() {
     static const fs::path folder = [] {
@@ -39,7 +48,7 @@ const fs::path &pageFolder() {
 
 void BM_LoadFiveHundredPages(benchmark::State &state) {
     const std::string folder = pageFolder().string() + "/";
-    double longestMs = 0, loadMs = 0;
+    double longestMs = 0, longestCpuMs = 0, loadMs = 0;
     for (auto _ : state) {
         zel::desk::CThumbListCtrl list;
         list.resize(300, 700);
@@ -49,11 +58,15 @@ void BM_LoadFiveHundredPages(benchmark::State &state) {
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         auto last = Clock::now();
-        double longest = 0;
+        double lastCpu = threadCpuMs();
+        double longest = 0, longestCpu = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const auto now = Clock::now();
+            const double cpu = threadCpuMs();
             longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         tick.start(1);
         const auto start = Clock::now();
@@ -61,9 +74,11 @@ void BM_LoadFiveHundredPages(benchmark::State &state) {
         loop.exec();
         loadMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         longestMs = std::max(longestMs, longest);
+        longestCpuMs = std::max(longestCpuMs, longestCpu);
         if (list.count() != 500) state.SkipWithError("not every page was listed");
     }
     state.counters["longest_ui_stall_ms"] = longestMs;
+    state.counters["longest_ui_busy_cpu_ms"] = longestCpuMs;
     state.counters["load_ms"] = loadMs;
 }
 BENCHMARK(BM_LoadFiveHundredPages)->Unit(benchmark::kMillisecond)->Iterations(2);
