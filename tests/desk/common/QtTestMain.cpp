@@ -1,5 +1,5 @@
-// The main of the Qt widget tests: one application object on the offscreen platform (unless
-// another one is asked for), then every test on the GUI thread.
+// GoogleTest with a Qt application object on the offscreen platform (unless another one is
+// asked for), so that widgets, posted events and drags work; every test runs on the GUI thread.
 #include <gtest/gtest.h>
 
 #include <QApplication>
