@@ -345,7 +345,7 @@ void CameraDevice::prepareDrawing(int width, int height, int bits, HWND window) 
     if (drawDc) zel_set_bk_mode(drawDc, TRANSPARENT);
     // A new geometry starts white.
     const size_t limit = size_t(maxHeight + 2) * size_t(maxWidth) * 3;
-    std::memset(previewPicture.get(), 0xFF, std::min<size_t>(bitmapInfo->sizeImage, limit));
+    std::memset(previewPicture.get(), 0xFF, std::min<size_t>(bitmapInfo->header.sizeImage, limit));
 }
 
 int CameraDevice::startView(int x, int y, int width, int height, HWND window) {

@@ -2,35 +2,22 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/image/BmpWriter.h"
+#include "platform/image/LittleEndian.h"
 
 namespace zel::capture {
 
 namespace {
 
-constexpr size_t kFileHeaderBytes = 14;
-constexpr size_t kInfoHeaderBytes = 40;
 // Square blocks copied together by the quarter turns, so that the rows one block reads
 // and writes stay in the cache while it is copied.
 constexpr int kTurnBlock = 32;
 
-void put16(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
-
-uint32_t load32(const uint8_t *p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void store32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+using image::loadLe32;
+using image::storeLe32;
 
 // 24-bit quarter turn: 90 takes (x, y) to (h - 1 - y, x), 270 to (y, w - 1 - x); the new
 // rows are h pixels of `into` bytes. Each new row is written from left to right, a pixel as
@@ -55,7 +42,7 @@ void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
                 const int count = ey - by;
                 const int wide = x == w - 1 ? 0 : count - ((Ninety ? by == 0 : ey == h) ? 1 : 0);
                 int k = 0;
-                for (; k < wide; ++k, p += 3) store32(p, load32(source(k)));
+                for (; k < wide; ++k, p += 3) storeLe32(p, loadLe32(source(k)));
                 for (; k < count; ++k, p += 3) {
                     const uint8_t *s = source(k);
                     p[0] = s[0];
@@ -85,14 +72,14 @@ void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
                 uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
                 for (int i = ib; i < ie; ++i) {
                     const uint8_t *s = src + static_cast<size_t>(2 * i) * from + static_cast<size_t>(g) * 4;
-                    const uint32_t s0 = load32(s), s1 = load32(s + from);
+                    const uint32_t s0 = loadLe32(s), s1 = loadLe32(s + from);
                     const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
                     if (Ninety) {
-                        store32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
-                        store32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
+                        storeLe32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
+                        storeLe32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
                     } else {
-                        store32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
-                        store32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
+                        storeLe32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
+                        storeLe32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
                     }
                 }
             }
@@ -107,12 +94,6 @@ DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint
     // Palette depths get a black table, so that every image can be written out.
     if (const int entries = paletteEntries(bitsPerPixel)) palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(entries) * 4);
 }
-
-size_t DibImage::stride(int width, int bitsPerPixel) {
-    return (static_cast<size_t>(bitsPerPixel) * static_cast<size_t>(width) + 31) / 32 * 4;
-}
-
-int DibImage::paletteEntries(int bitsPerPixel) { return bitsPerPixel == 8 ? 256 : bitsPerPixel == 4 ? 16 : 0; }
 
 void DibImage::clear() {
     bits_.reset();
@@ -276,37 +257,31 @@ DibImage DibImage::cutOut(int left, int top, int right, int bottom) const {
     return cut;
 }
 
-size_t DibImage::fileImageSize() const {
-    if (!bits_) return 0;
-    return kFileHeaderBytes + kInfoHeaderBytes + static_cast<size_t>(paletteEntries(bitsPerPixel_)) * 4 +
-           stride() * static_cast<size_t>(height_);
-}
-
 namespace {
 
-// The two headers and the palette: everything of the file image before the pixels.
-std::vector<uint8_t> fileImageHead(const DibImage &image) {
-    const size_t paletteBytes = static_cast<size_t>(DibImage::paletteEntries(image.bitsPerPixel())) * 4;
-    std::vector<uint8_t> head(kFileHeaderBytes + kInfoHeaderBytes + paletteBytes, 0);
-    uint8_t *p = head.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    put32(p + 2, static_cast<uint32_t>(image.fileImageSize()));
-    put32(p + 10, static_cast<uint32_t>(head.size()));
-    put32(p + 14, static_cast<uint32_t>(kInfoHeaderBytes));
-    put32(p + 18, static_cast<uint32_t>(image.width()));
-    put32(p + 22, static_cast<uint32_t>(image.height()));
-    put16(p + 26, 1);
-    put16(p + 28, static_cast<uint32_t>(image.bitsPerPixel()));
-    if (paletteBytes) std::memcpy(p + kFileHeaderBytes + kInfoHeaderBytes, image.palette(), paletteBytes);
-    return head;
+// The headers of the file image carry only the geometry; the colour table is the image's.
+image::BitmapInfoHeader fileInfo(const DibImage &image) {
+    image::BitmapInfoHeader info;
+    info.width = image.width();
+    info.height = image.height();
+    info.bitCount = static_cast<uint16_t>(image.bitsPerPixel());
+    return info;
+}
+
+std::span<const uint8_t> paletteOf(const DibImage &image) {
+    return {image.palette(), static_cast<size_t>(DibImage::paletteEntries(image.bitsPerPixel())) * 4};
 }
 
 }  // namespace
 
+size_t DibImage::fileImageSize() const {
+    if (!bits_) return 0;
+    return image::bmpFileSize(fileInfo(*this), paletteOf(*this).size());
+}
+
 bool DibImage::writeTo(uint8_t *destination) const {
     if (!bits_) return false;
-    const std::vector<uint8_t> head = fileImageHead(*this);
+    const std::vector<uint8_t> head = image::bmpFileHead(fileInfo(*this), paletteOf(*this));
     std::memcpy(destination, head.data(), head.size());
     std::memcpy(destination + head.size(), bits_.get(), stride() * static_cast<size_t>(height_));
     return true;
@@ -314,14 +289,7 @@ bool DibImage::writeTo(uint8_t *destination) const {
 
 bool DibImage::writeFile(const std::string &path) const {
     if (!bits_) return false;
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const std::vector<uint8_t> head = fileImageHead(*this);
-    const size_t pixelBytes = stride() * static_cast<size_t>(height_);
-    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-              std::fwrite(bits_.get(), 1, pixelBytes, file) == pixelBytes;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return image::writeBmpFile(path, fileInfo(*this), paletteOf(*this), bits_.get(), stride());
 }
 
 }  // namespace zel::capture

@@ -9,9 +9,12 @@
 #include <span>
 #include <string>
 
-#include "capture/BitmapInfoHeader.h"
+#include "platform/image/BitmapInfoHeader.h"
 
 namespace zel::capture {
+
+// Drivers describe their frames with the bitmap information header.
+using image::BitmapInfoHeader;
 
 class DibImage {
 public:
@@ -24,8 +27,8 @@ public:
     DibImage(const DibImage &) = delete;
     DibImage &operator=(const DibImage &) = delete;
 
-    static size_t stride(int width, int bitsPerPixel);
-    static int paletteEntries(int bitsPerPixel);  // 256, 16 or 0
+    static size_t stride(int width, int bitsPerPixel) { return BitmapInfoHeader::stride(width, bitsPerPixel); }
+    static int paletteEntries(int bitsPerPixel) { return BitmapInfoHeader::paletteEntries(bitsPerPixel); }
 
     // Fills the image from a driver frame described by header: for 4 and 8 bits the palette
     // comes first, then the pixel rows. Fails, leaving the image empty, for other depths,

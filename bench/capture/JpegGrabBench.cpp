@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Camera {
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(9439232);
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(CAPTURE_BMP_BUFFER_BYTES);
     CaptureContext context{};
     fs::path folder = fs::temp_directory_path() / ("zel-jpeg-bench-" + std::to_string(getpid()));
     bool ready = false;

@@ -1,58 +1,34 @@
 #include "camlib/output/BmpWriter.h"
 
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include <array>
 
 #include "platform/files/PathMapper.h"
+#include "platform/image/BmpWriter.h"
 
 namespace zel::camlib {
 
 namespace {
-void put16(uint8_t *p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
-}  // namespace
 
-uint32_t bmpRowBytes(int width, int bitsPerPixel) { return (uint32_t(width) * uint32_t(bitsPerPixel) / 8 + 3) & ~3u; }
+// The colour table of 8-bit files: grey levels 0 to 255.
+const std::array<uint8_t, 1024> &greyPalette() {
+    static const std::array<uint8_t, 1024> table = [] {
+        std::array<uint8_t, 1024> t{};
+        for (size_t i = 0; i < 256; ++i) t[4 * i] = t[4 * i + 1] = t[4 * i + 2] = uint8_t(i);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
 
 bool writeBmp(const uint8_t *picture, const char *path, int width, int height, int bitsPerPixel) {
     if (!picture || !path || width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24)) return false;
     const files::MappedPath mapped = files::mapPath(path);
     if (mapped.host.empty()) return false;
-    std::FILE *f = std::fopen(mapped.host.c_str(), "wb");
-    if (!f) return false;
-    const uint32_t row = bmpRowBytes(width, bitsPerPixel);
-    const uint32_t paletteEntries = bitsPerPixel == 8 ? 256 : 0;
-    const uint32_t offset = 54 + 4 * paletteEntries;
-    uint8_t header[54] = {'B', 'M'};
-    put32(header + 2, uint32_t(height) * row + offset);
-    put32(header + 10, offset);
-    put32(header + 14, 40);
-    put32(header + 18, uint32_t(width));
-    put32(header + 22, uint32_t(height));
-    put16(header + 26, 1);
-    put16(header + 28, uint32_t(bitsPerPixel));
-    put32(header + 34, uint32_t(height) * row);
-    put32(header + 46, paletteEntries);
-    put32(header + 50, paletteEntries);
-    bool ok = std::fwrite(header, sizeof header, 1, f) == 1;
-    for (uint32_t i = 0; i < paletteEntries && ok; ++i) {
-        const uint8_t entry[4] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
-        ok = std::fwrite(entry, 4, 1, f) == 1;
-    }
-    const size_t used = size_t(width) * size_t(bitsPerPixel / 8);
-    std::vector<uint8_t> padded(row, 0);
-    for (int y = 0; y < height && ok; ++y) {
-        std::memcpy(padded.data(), picture + size_t(y) * used, used);
-        ok = std::fwrite(padded.data(), row, 1, f) == 1;
-    }
-    return std::fclose(f) == 0 && ok;
+    std::span<const uint8_t> palette;
+    if (bitsPerPixel == 8) palette = greyPalette();
+    return image::writeBmpFile(mapped.host, image::BitmapInfoHeader::forPicture(width, height, bitsPerPixel), palette,
+                               picture, size_t(width) * size_t(bitsPerPixel / 8));
 }
 
 }  // namespace zel::camlib

@@ -7,8 +7,6 @@
 
 namespace zel::camlib {
 
-// Bytes of one BMP row of the given width and depth, padded to four bytes.
-uint32_t bmpRowBytes(int width, int bitsPerPixel);
 // Writes the picture; false when the file could not be written (callers ignore it).
 bool writeBmp(const uint8_t *picture, const char *path, int width, int height, int bitsPerPixel);
 

@@ -1,33 +1,18 @@
 #include "camlib/output/JpegWriter.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/files/PathMapper.h"
+#include "platform/image/JpegErrorGuard.h"
 #include "platform/ui/UiService.h"
 #include "platform/sys/ScalarMode.h"
 
 namespace zel::camlib {
 
 namespace {
-
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-// Shows the encoder's message and abandons the picture (libjpeg's error exit must not return).
-[[noreturn]] void errorExit(j_common_ptr info) {
-    char text[JMSG_LENGTH_MAX] = {};
-    (*info->err->format_message)(info, text);
-    ui::messageBox(nullptr, text, "JPEG Fatal Error", MB_OK | MB_ICONSTOP);
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
-}
 
 // Source of the scanlines, top row first: either top-down RGB rows of a copy, or the
 // picture's own bottom-up rows read from the end (libjpeg-turbo takes blue-green-red).
@@ -41,11 +26,13 @@ struct Rows {
 // destructor; the file is closed and the compressor destroyed on every way out.
 bool encode(const char *path, const char *hostPath, const Rows &rows, int width, int height, int quality) {
     jpeg_compress_struct cinfo;
-    ErrorManager errors;
+    // The encoder's warnings go to the standard error stream; a fatal error shows its
+    // message and abandons the picture.
+    image::JpegErrorGuard errors(image::JpegErrorGuard::Warnings::printed);
     std::FILE *volatile file = nullptr;
-    cinfo.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = errorExit;
+    cinfo.err = &errors.manager;
     if (setjmp(errors.jump)) {
+        ui::messageBox(nullptr, errors.message, "JPEG Fatal Error", MB_OK | MB_ICONSTOP);
         jpeg_destroy_compress(&cinfo);
         if (file) std::fclose(file);
         return false;

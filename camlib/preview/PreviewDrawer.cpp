@@ -29,7 +29,7 @@ void CameraDevice::drawPreview(int width, int height) {
     if (!drawDc || width <= 0 || height <= 0) return;
     const int px = previewX, py = previewY, pw = previewWidth, ph = previewHeight;
     zel_stretch_dib(drawDc, px, py, pw, ph, 0, 0, width, height, previewPicture.get(),
-                    reinterpret_cast<const BITMAPINFOHEADER *>(bitmapInfo.get()),
+                    reinterpret_cast<const BITMAPINFOHEADER *>(&bitmapInfo->header),
                     reinterpret_cast<const RGBQUAD *>(bitmapInfo->palette));
     if (pw <= 0 || ph <= 0) return;
     Rect r;

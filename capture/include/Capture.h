@@ -22,6 +22,10 @@ extern "C" {
 #define CAPTURE_API
 #endif
 
+/* Bytes of the buffer a caller lends for the BMP file image of each grab: the largest
+ * picture, 2048 x 1536 pixels of 3 bytes, and room for the headers. */
+#define CAPTURE_BMP_BUFFER_BYTES 9439232u
+
 /* The record a caller allocates, zeroes and owns while the library runs. Its layout is
  * fixed because two separately built programs share it: 56 bytes on 32-bit builds, 64 bytes
  * on 64-bit builds, where the pointer is 8-byte aligned. */
@@ -30,7 +34,7 @@ typedef struct CaptureContext {
     int32_t requestedWidth;     /* below 1 or above 2048 means 2048 */
     int32_t requestedHeight;    /* below 1 or above 1536 means 1536 */
     int32_t formatReserved[8];  /* copied with the connection request, never interpreted */
-    uint8_t *bmpBuffer;         /* caller's buffer for the BMP file image of each grab (9,439,232 bytes) */
+    uint8_t *bmpBuffer;         /* caller's buffer for the BMP file image of each grab (CAPTURE_BMP_BUFFER_BYTES) */
     int32_t bmpBytes;           /* length of the BMP file image last written into bmpBuffer */
     uint8_t connected;          /* 1 while the camera is connected and the capture thread runs */
     uint8_t closing;            /* 1 from Uninitialize on; grabs refuse to work */

@@ -1,25 +1,15 @@
 #include "platform/video/MjpegDecoder.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+#include "platform/image/JpegErrorGuard.h"
 
 namespace zel::video {
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1); }
-void onMessage(j_common_ptr) {}
-
 // Everything that must be released lives outside the part that may jump.
-bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const uint8_t *jpeg, size_t size, int width,
+bool decode(jpeg_decompress_struct &info, image::JpegErrorGuard &errors, const uint8_t *jpeg, size_t size, int width,
             int height, uint8_t *yuy2, std::vector<uint8_t> &row) {
     if (setjmp(errors.jump)) return false;
     jpeg_mem_src(&info, jpeg, static_cast<unsigned long>(size));
@@ -49,10 +39,8 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const uint8_t *j
 bool decodeMjpegToYuy2(const uint8_t *jpeg, size_t size, int width, int height, uint8_t *yuy2) {
     if (!jpeg || size < 4 || width < 2 || height < 1 || (width & 1)) return false;
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = onError;
-    errors.base.output_message = onMessage;
+    image::JpegErrorGuard errors;
+    info.err = &errors.manager;
     jpeg_create_decompress(&info);
     std::vector<uint8_t> row;
     const bool ok = decode(info, errors, jpeg, size, width, height, yuy2, row);

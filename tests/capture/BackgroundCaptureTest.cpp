@@ -47,7 +47,7 @@ protected:
         entry_ = steadyCamera();
         zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(640, 480);
-        buffer_.assign(9439232, 0);
+        buffer_.assign(CAPTURE_BMP_BUFFER_BYTES, 0);
         context_.requestedWidth = 320;
         context_.requestedHeight = 240;
         context_.bmpBuffer = buffer_.data();

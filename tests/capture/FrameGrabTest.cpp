@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using zel::dev::DeviceEntry;
 using namespace zel::capture::test;
 
-constexpr size_t bufferSize = 9439232;
+constexpr size_t bufferSize = CAPTURE_BMP_BUFFER_BYTES;
 
 
 // A 24-bit BMP file image as a picture addressed from the top left.

@@ -27,7 +27,7 @@ protected:
         zel::dev::DeviceManager::instance().clear();
         zel::sim::attachDevice(steadyCamera());
         parent_ = zel_create_window(640, 480);
-        buffer_.assign(9439232, 0);
+        buffer_.assign(CAPTURE_BMP_BUFFER_BYTES, 0);
         context_.requestedWidth = 320;
         context_.requestedHeight = 240;
         context_.bmpBuffer = buffer_.data();

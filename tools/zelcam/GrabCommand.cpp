@@ -14,6 +14,7 @@
 #include "Capture.h"
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/files/PathMapper.h"
+#include "platform/image/BitmapInfoHeader.h"
 #include "tools/zelcam/Command.h"
 #include "zel/window.h"
 
@@ -124,7 +125,7 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     }
 
     HWND window = zel_create_window(1024, 768);
-    std::vector<uint8_t> buffer(9439232);
+    std::vector<uint8_t> buffer(CAPTURE_BMP_BUFFER_BYTES);
     CaptureContext context{};
     context.requestedWidth = size[0];
     context.requestedHeight = size[1];
@@ -146,8 +147,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     };
     // Width and height of the picture last grabbed into the buffer.
     const auto grabbedSize = [&context] {
-        const uint8_t *h = context.bmpBuffer;
-        return std::pair(int(h[18] | h[19] << 8 | h[20] << 16), int(h[22] | h[23] << 8 | h[24] << 16));
+        const auto info = image::BitmapInfoHeader::decode(context.bmpBuffer + image::bmpFileHeaderBytes);
+        return std::pair(int(info.width), int(info.height));
     };
     // Waits for the first frame drawn in the preview. With it the library has placed a box
     // of its own (480 x 640 frame pixels at the corner), which gives way to the asked-for

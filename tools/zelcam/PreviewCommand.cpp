@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Capture.h"
-#include "capture/DibImage.h"
 #include "platform/dl/DynamicLibrary.h"
+#include "platform/image/BmpWriter.h"
 #include "tools/zelcam/Command.h"
 #include "zel/window.h"
 
@@ -34,21 +34,20 @@ bool parseSize(const std::string &text, int &width, int &height) {
            height > 0 && width <= 8192 && height <= 8192;
 }
 
-// The composed picture of a window as a bottom-up 24-bit image.
-capture::DibImage pictureOf(HWND window, int width, int height) {
+// The composed picture of a window as the rows of a bottom-up 24-bit BMP file.
+std::vector<uint8_t> pictureOf(HWND window, int width, int height) {
     std::vector<uint32_t> argb(size_t(width) * size_t(height));
     zel_window_pixels(window, argb.data(), width, height);
-    const size_t stride = capture::DibImage::stride(width, 24);
-    auto bits = std::make_unique<uint8_t[]>(stride * size_t(height));
-    std::memset(bits.get(), 0, stride * size_t(height));
+    const size_t stride = image::BitmapInfoHeader::stride(width, 24);
+    std::vector<uint8_t> bits(stride * size_t(height), 0);
     for (int y = 0; y < height; ++y) {
-        uint8_t *row = bits.get() + size_t(height - 1 - y) * stride;
+        uint8_t *row = bits.data() + size_t(height - 1 - y) * stride;
         for (int x = 0; x < width; ++x) {
             const uint32_t p = argb[size_t(y) * size_t(width) + size_t(x)];
             row[3 * x] = uint8_t(p), row[3 * x + 1] = uint8_t(p >> 8), row[3 * x + 2] = uint8_t(p >> 16);
         }
     }
-    return capture::DibImage(width, height, 24, std::move(bits));
+    return bits;
 }
 
 }  // namespace
@@ -121,11 +120,16 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) zel_pump_messages(20);
     if (!aviPath.empty()) stopVideo();
-    capture::DibImage picture = pictureOf(window, windowWidth, windowHeight);
+    const std::vector<uint8_t> picture = pictureOf(window, windowWidth, windowHeight);
     uninitialize();
     zel_destroy_window(window);
 
-    if (!bmpPath.empty() && !picture.writeFile(bmpPath)) {
+    image::BitmapInfoHeader info;
+    info.width = windowWidth;
+    info.height = windowHeight;
+    info.bitCount = 24;
+    if (!bmpPath.empty() &&
+        !image::writeBmpFile(bmpPath, info, {}, picture.data(), image::BitmapInfoHeader::stride(windowWidth, 24))) {
         err << "zelcam preview: cannot write " << bmpPath << "\n";
         return exitFailed;
     }

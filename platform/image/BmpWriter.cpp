@@ -1,0 +1,51 @@
+#include "platform/image/BmpWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/image/LittleEndian.h"
+
+namespace zel::image {
+
+size_t bmpFileSize(const BitmapInfoHeader &info, size_t paletteBytes) {
+    return bmpFileHeaderBytes + BitmapInfoHeader::bytes + paletteBytes +
+           BitmapInfoHeader::stride(info.width, info.bitCount) * static_cast<size_t>(std::abs(info.height));
+}
+
+std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const uint8_t> palette) {
+    std::vector<uint8_t> head(bmpFileHeaderBytes + BitmapInfoHeader::bytes + palette.size(), 0);
+    uint8_t *p = head.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    storeLe32(p + 2, static_cast<uint32_t>(bmpFileSize(info, palette.size())));
+    storeLe32(p + 10, static_cast<uint32_t>(head.size()));
+    info.encode(p + bmpFileHeaderBytes);
+    if (!palette.empty()) std::memcpy(p + bmpFileHeaderBytes + BitmapInfoHeader::bytes, palette.data(), palette.size());
+    return head;
+}
+
+bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
+                  const uint8_t *rows, size_t rowBytes) {
+    std::FILE *file = std::fopen(hostPath.c_str(), "wb");
+    if (!file) return false;
+    const std::vector<uint8_t> head = bmpFileHead(info, palette);
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+    const size_t stride = BitmapInfoHeader::stride(info.width, info.bitCount);
+    const size_t count = static_cast<size_t>(std::abs(info.height));
+    if (rowBytes == stride) {
+        ok = ok && std::fwrite(rows, 1, stride * count, file) == stride * count;
+    } else {
+        // Each row is copied into a zeroed stride, so the padding is always written as zeros.
+        std::vector<uint8_t> padded(stride, 0);
+        const size_t used = std::min(rowBytes, stride);
+        for (size_t y = 0; y < count && ok; ++y) {
+            std::memcpy(padded.data(), rows + y * rowBytes, used);
+            ok = std::fwrite(padded.data(), 1, stride, file) == stride;
+        }
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace zel::image

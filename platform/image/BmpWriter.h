@@ -1,0 +1,27 @@
+#pragma once
+// BMP files as they are written: the 14-byte file header ("BM", file size, offset of the
+// pixels), the information header, the colour table, then the stored rows.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/image/BitmapInfoHeader.h"
+
+namespace zel::image {
+
+// Bytes of the whole file: headers, a colour table of paletteBytes, the stored rows.
+size_t bmpFileSize(const BitmapInfoHeader &info, size_t paletteBytes);
+
+// Everything of the file before the pixels. palette: 4 bytes per entry (blue, green, red,
+// reserved), as many entries as the file is to carry.
+std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const uint8_t> palette);
+
+// Creates or truncates the file at a host path and writes the picture. rows: the picture's
+// rows in stored order, rowBytes apart; rows narrower than the stride are padded with
+// zeros. False when the file could not be opened or written.
+bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
+                  const uint8_t *rows, size_t rowBytes);
+
+}  // namespace zel::image
