@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "platform/com/Registry.h"
 #include "platform/com/ServerModule.h"
@@ -156,6 +157,18 @@ TEST_F(ComRegistry, RawValuesAndTrees) {
     EXPECT_EQ(ZelRegGetValue("A\\B", "nope", nullptr, &size), E_FAIL);
     ASSERT_EQ(ZelRegDeleteKey("A\\B"), S_OK);
     EXPECT_EQ(Registry::read().sectionNames(), std::vector<std::string>{"AB"});
+}
+
+TEST_F(ComRegistry, ConcurrentWritersLoseNothing) {
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(ZelRegSetValue(("W" + std::to_string(t)).c_str(), std::to_string(i).c_str(), "x"), S_OK);
+        });
+    for (auto &w : writers) w.join();
+    const auto doc = Registry::read();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(doc.keyNames("W" + std::to_string(t)).size(), 10u) << t;
 }
 
 TEST_F(ComRegistry, FileLivesAtTheSettingOrUnderTheConfigFolder) {
