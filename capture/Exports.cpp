@@ -15,6 +15,7 @@ namespace {
 
 using zel::capture::BackgroundCapture;
 using zel::capture::FrameGrab;
+using zel::capture::PreviewThreads;
 using zel::capture::Session;
 using zel::capture::VideoWindow;
 
@@ -51,7 +52,7 @@ BOOL SetVideoFormat(int, CaptureContext *context) { return session().setVideoFor
 void VideoSource(void) {
     VideoWindow *w = window();
     if (!w) return;
-    w->setPendingCommand(VideoWindow::SourceDialog);
+    w->setPendingCommand(PreviewThreads::SourceDialog);
     session().startWorker(Session::SourceDialogWorker, [w](std::stop_token) {
         if (auto capture = w->captureWindow()) capture->sourceDialog();
     });
@@ -64,7 +65,7 @@ void StartVideo(const char *aviPath, int showCompressionDialog) {
 int StopVideo(void) {
     VideoWindow *w = window();
     if (!w) return 0;
-    w->setPendingCommand(VideoWindow::StopRecording);
+    w->setPendingCommand(PreviewThreads::StopRecording);
     auto capture = w->captureWindow();
     return capture ? capture->stop() : 0;
 }

@@ -51,7 +51,8 @@ bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *b
         // Truncated towards zero; kept within int, far outside any frame.
         const auto toFrame = [factor](int edge) { return int(std::clamp(edge / factor, -1e9, 1e9)); };
         left = toFrame(box.left), top = toFrame(box.top), right = toFrame(box.right), bottom = toFrame(box.bottom);
-        whole = top == bottom || !(factor > 0.0);
+        // No box, a box without height or no frame shown yet: the whole frame.
+        whole = box.none() || top == bottom || !(factor > 0.0);
     }
     if (whole) {
         left = top = 0;
