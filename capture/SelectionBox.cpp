@@ -41,14 +41,15 @@ void SelectionBox::rescale(double zoom) {
     box_ = {int(base_.left * zoom), int(base_.top * zoom), int(base_.right * zoom), int(base_.bottom * zoom)};
 }
 
-bool SelectionBox::turn(bool forward, double width, double height, double from, double to, double zoom) {
+void SelectionBox::turn(bool forward, double width, double height, double from, double to, double zoom,
+                        const std::function<void()> &andThen) {
     std::lock_guard lock(mutex_);
-    if (box_.none()) return false;
+    if (box_.none()) return;
     const double l = box_.left / from, t = box_.top / from, r = box_.right / from, b = box_.bottom / from;
     const double turned[4] = {forward ? height - b : t, forward ? l : width - r, forward ? height - t : b, forward ? r : width - l};
     box_ = {int(turned[0] * to), int(turned[1] * to), int(turned[2] * to), int(turned[3] * to)};
     base_ = divided(box_, zoom);
-    return true;
+    andThen();
 }
 
 void SelectionBox::cancel() {

@@ -4,6 +4,7 @@
 // frame pixels and the lock to its size. Any thread may read or change it; one lock keeps
 // the edges of the box and its base together.
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "capture/SelectionTracker.h"
@@ -32,8 +33,11 @@ public:
     void rescale(double zoom);
     // Turns a shown box with the picture by a quarter turn, forward (clockwise) or back:
     // width x height frame pixels shown at from window pixels per frame pixel become the
-    // turned picture shown at to. False when no box is shown.
-    bool turn(bool forward, double width, double height, double from, double to, double zoom);
+    // turned picture shown at to. Then, still under the box's lock, runs andThen, so that a
+    // reader that sees the turned box also sees what andThen sets. Neither while no box is
+    // shown.
+    void turn(bool forward, double width, double height, double from, double to, double zoom,
+              const std::function<void()> &andThen);
     // No box, and the lock released.
     void cancel();
 

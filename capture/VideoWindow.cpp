@@ -46,10 +46,11 @@ void VideoWindow::turnBox(bool forward) {
     // Turned in frame pixels; the turned picture is fitted to the same window height, so
     // its scale changes by height / width.
     const double newScale = oldScale * height / width;
-    if (!selection_.turn(forward, width, height, zoom * oldScale, zoom * newScale, zoom)) return;
     // Until the next frame shows the turned picture, grabs convert with its scale.
-    scale_ = newScale;
-    shownWidth_ = int(height), shownHeight_ = int(width);
+    selection_.turn(forward, width, height, zoom * oldScale, zoom * newScale, zoom, [&] {
+        scale_ = newScale;
+        shownWidth_ = int(height), shownHeight_ = int(width);
+    });
 }
 
 DibImage VideoWindow::grabbedFrame() {
