@@ -8,10 +8,10 @@
 #include "capture/FrameGrab.h"
 #include "capture/VideoWindow.h"
 
-namespace zel::capture {
+namespace zel::capture::background {
 
-std::atomic<uint32_t> BackgroundCapture::interval{0};
-std::atomic<bool> BackgroundCapture::buttonRun{false};
+std::atomic<uint32_t> interval{0};
+std::atomic<bool> buttonRun{false};
 
 namespace {
 
@@ -25,13 +25,13 @@ void sleepWhile(uint64_t milliseconds, KeepOn keepOn) {
 
 void storePicture(VideoWindow *window, const std::string &folder) {
     const std::string path = captureFilePath(folder);
-    FrameGrab::selectionToJpeg(window, window->context(), path.c_str());
+    grab::selectionToJpeg(window, window->context(), path.c_str());
     playCaptureSound();
 }
 
 }  // namespace
 
-void BackgroundCapture::autoCollect(VideoWindow *window, std::string folder, std::stop_token stop) {
+void autoCollect(VideoWindow *window, std::string folder, std::stop_token stop) {
     const auto running = [&] { return !stop.stop_requested() && interval > 0; };
     while (running()) {
         if (window->context()) storePicture(window, folder);
@@ -39,7 +39,7 @@ void BackgroundCapture::autoCollect(VideoWindow *window, std::string folder, std
     }
 }
 
-void BackgroundCapture::buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop) {
+void buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop) {
     const auto running = [&] { return !stop.stop_requested() && buttonRun; };
     while (running()) {
         CaptureContext *context = window->context();
@@ -48,4 +48,4 @@ void BackgroundCapture::buttonCapture(VideoWindow *window, std::string folder, s
     }
 }
 
-}  // namespace zel::capture
+}  // namespace zel::capture::background

@@ -13,14 +13,15 @@ namespace zel::capture {
 
 class VideoWindow;
 
-class BackgroundCapture {
-public:
-    // Shared by every thread of each kind; cleared by the stop exports.
-    static std::atomic<uint32_t> interval;  // seconds; the auto-collect loop runs while above 0
-    static std::atomic<bool> buttonRun;
+namespace background {
 
-    static void autoCollect(VideoWindow *window, std::string folder, std::stop_token stop);
-    static void buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop);
-};
+// Shared by every thread of each kind; cleared by the stop exports.
+extern std::atomic<uint32_t> interval;  // seconds; the auto-collect loop runs while above 0
+extern std::atomic<bool> buttonRun;
+
+void autoCollect(VideoWindow *window, std::string folder, std::stop_token stop);
+void buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop);
+
+}  // namespace background
 
 }  // namespace zel::capture

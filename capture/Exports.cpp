@@ -13,8 +13,9 @@
 
 namespace {
 
-using zel::capture::BackgroundCapture;
-using zel::capture::FrameGrab;
+namespace background = zel::capture::background;
+namespace grab = zel::capture::grab;
+using zel::capture::PreviewThreads;
 using zel::capture::Session;
 using zel::capture::VideoWindow;
 
@@ -51,7 +52,7 @@ BOOL SetVideoFormat(int, CaptureContext *context) { return session().setVideoFor
 void VideoSource(void) {
     VideoWindow *w = window();
     if (!w) return;
-    w->setPendingCommand(VideoWindow::SourceDialog);
+    w->setPendingCommand(PreviewThreads::SourceDialog);
     session().startWorker(Session::SourceDialogWorker, [w](std::stop_token) {
         if (auto capture = w->captureWindow()) capture->sourceDialog();
     });
@@ -64,7 +65,7 @@ void StartVideo(const char *aviPath, int showCompressionDialog) {
 int StopVideo(void) {
     VideoWindow *w = window();
     if (!w) return 0;
-    w->setPendingCommand(VideoWindow::StopRecording);
+    w->setPendingCommand(PreviewThreads::StopRecording);
     auto capture = w->captureWindow();
     return capture ? capture->stop() : 0;
 }
@@ -177,41 +178,41 @@ BOOL CancelSelected(void) {
 }
 
 BOOL GetRawFrameToBmp(CaptureContext *context, const char *bmpPath) {
-    return FrameGrab::wholeFrame(window(), context, bmpPath);
+    return grab::wholeFrame(window(), context, bmpPath);
 }
 BOOL GetRawFrame(CaptureContext *context) { return GetRawFrameToBmp(context, nullptr); }
 BOOL GetRawFrameBySelectToBmp(CaptureContext *context, const char *bmpPath) {
-    return FrameGrab::selection(window(), context, bmpPath);
+    return grab::selection(window(), context, bmpPath);
 }
 BOOL GetRawFrameBySelect(CaptureContext *context) { return GetRawFrameBySelectToBmp(context, nullptr); }
 BOOL GetRgbFrameBySelectToJpeg(CaptureContext *context, const char *jpgPath) {
-    return FrameGrab::selectionToJpeg(window(), context, jpgPath);
+    return grab::selectionToJpeg(window(), context, jpgPath);
 }
 BOOL GetRgbFrameToJpeg(const char *jpgPath) { return GetRgbFrameBySelectToJpeg(nullptr, jpgPath); }
 
 int StartAutoCollect(int intervalSeconds, const char *folder) {
     VideoWindow *w = window();
     if (!w) return 0;
-    BackgroundCapture::interval = static_cast<uint32_t>(intervalSeconds);
+    background::interval = static_cast<uint32_t>(intervalSeconds);
     session().startWorker(Session::AutoCollect, [w, copy = folderText(folder)](std::stop_token stop) {
-        BackgroundCapture::autoCollect(w, copy, stop);
+        background::autoCollect(w, copy, stop);
     });
     return 1;
 }
 
-void StopAutoCollect(void) { BackgroundCapture::interval = 0; }
+void StopAutoCollect(void) { background::interval = 0; }
 
 int StartOutKeyCatch(const char *folder) {
     VideoWindow *w = window();
     if (!w) return 0;
-    BackgroundCapture::buttonRun = true;
+    background::buttonRun = true;
     session().startWorker(Session::ButtonCapture, [w, copy = folderText(folder)](std::stop_token stop) {
-        BackgroundCapture::buttonCapture(w, copy, stop);
+        background::buttonCapture(w, copy, stop);
     });
     return 1;
 }
 
-void StopAutoOutKeyCatch(void) { BackgroundCapture::buttonRun = false; }
+void StopAutoOutKeyCatch(void) { background::buttonRun = false; }
 
 const char *GetProductID_0X(void) { return zel::capture::productIdText(); }
 

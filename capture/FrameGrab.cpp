@@ -15,7 +15,7 @@
 #include "platform/ui/UiService.h"
 #include "zel/msgbox.h"
 
-namespace zel::capture {
+namespace zel::capture::grab {
 
 namespace {
 
@@ -51,7 +51,8 @@ bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *b
         // Truncated towards zero; kept within int, far outside any frame.
         const auto toFrame = [factor](int edge) { return int(std::clamp(edge / factor, -1e9, 1e9)); };
         left = toFrame(box.left), top = toFrame(box.top), right = toFrame(box.right), bottom = toFrame(box.bottom);
-        whole = top == bottom || !(factor > 0.0);
+        // No box, a box without height or no frame shown yet: the whole frame.
+        whole = box.none() || top == bottom || !(factor > 0.0);
     }
     if (whole) {
         left = top = 0;
@@ -68,18 +69,18 @@ bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *b
 
 }  // namespace
 
-bool FrameGrab::wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
     std::lock_guard lock(grabLock());
     const DibImage frame = takeFrame(window);
     return !frame.empty() && store(frame, context, bmpPath);
 }
 
-bool FrameGrab::selection(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
     std::lock_guard lock(grabLock());
     return selectionLocked(window, context, bmpPath);
 }
 
-bool FrameGrab::selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath) {
+bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath) {
     std::lock_guard lock(grabLock());
     char directory[PATH_MAX];
     if (!getcwd(directory, sizeof directory)) return false;
@@ -97,4 +98,4 @@ bool FrameGrab::selectionToJpeg(VideoWindow *window, CaptureContext *context, co
     return convert && jpgPath && (convert(temporary.c_str(), jpgPath) & 0xFF) != 0;
 }
 
-}  // namespace zel::capture
+}  // namespace zel::capture::grab

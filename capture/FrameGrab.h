@@ -10,12 +10,13 @@ namespace zel::capture {
 
 class VideoWindow;
 
-class FrameGrab {
-public:
-    // window: the session's preview window, null when not initialised.
-    static bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath);
-    static bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath);
-    static bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath);
-};
+namespace grab {
+
+// window: the session's preview window, null when not initialised.
+bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath);
+bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath);
+bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath);
+
+}  // namespace grab
 
 }  // namespace zel::capture

@@ -5,9 +5,12 @@
 // 8 x 8 pixels (inverting allowed), with the lock rule that turns every resize into a move.
 namespace zel::capture {
 
+// (-1, -1, -1, -1), the default, stands for no box.
 struct TrackerBox {
     int left = -1, top = -1, right = -1, bottom = -1;
     bool operator==(const TrackerBox &) const = default;
+    // The one test for "no box is shown".
+    bool none() const { return *this == TrackerBox{}; }
     TrackerBox normalised() const;
 };
 

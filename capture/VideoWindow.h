@@ -1,27 +1,26 @@
 #pragma once
-// The preview window inside the caller's window (class "MFCVideoWndCtrl") and the threads
-// that fill it: the capture thread connects a capture device and processes one frame per
-// pass (grab, turn, fit, zoom, place, draw); while a command (source dialog, recording)
-// holds the capture thread, the backup preview thread processes the frames. Processing
-// runs on one thread at a time.
+// The preview window inside the caller's window (class "MFCVideoWndCtrl"). It owns the
+// window and what its parts share: the picture's zoom, scale, rotation and offset, and the
+// selection box. Its window procedure (PreviewWindowProc) handles painting and the mouse;
+// the preview threads (PreviewThreads) connect the camera and have the frames processed
+// and drawn (FrameProcessor), one at a time.
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
 #include "Capture.h"
 #include "capture/CaptureDevice.h"
-#include "capture/SelectionTracker.h"
+#include "capture/ContextFlags.h"
+#include "capture/FrameProcessor.h"
+#include "capture/PreviewThreads.h"
+#include "capture/PreviewWindowProc.h"
+#include "capture/SelectionBox.h"
 
 namespace zel::capture {
 
 class VideoWindow {
 public:
     static constexpr const char *className = "MFCVideoWndCtrl";
-    enum Command { None = 0, SourceDialog = 11, StopRecording = 20, StartRecording = 21 };
 
     // Creates the window as a visible child of parent with an empty rectangle; the calling
     // thread owns it. connectionState: the library's, 1 while a driver is connected.
@@ -32,35 +31,41 @@ public:
 
     HWND handle() const { return handle_; }
     bool created() const { return handle_ != nullptr; }
+    // The window's drawing context, taken by the first capture start.
+    HDC dc() const { return dc_; }
 
-    // Starts a capture thread for the context (the previous one must have ended) and waits
+    // Starts a capture thread for the context, after the previous one has ended, and waits
     // until it has created its capture device or left the pending state.
     void startCapture(CaptureContext *context);
     // Waits for the capture thread to end (it does within a pass once the connection state
     // is not 1; a recording is stopped).
-    void joinCapture();
-    int connectState() const { return connectState_; }
-    CaptureContext *context() const { return context_; }
+    void joinCapture() { threads_.join(); }
+    int connectState() const { return threads_.connectState(); }
+    CaptureContext *context() const { return threads_.context(); }
     // The capture window of the current connection, or null.
-    std::shared_ptr<video::CaptureWindow> captureWindow() const;
+    std::shared_ptr<video::CaptureWindow> captureWindow() const { return threads_.captureWindow(); }
 
-    void setPendingCommand(Command c) { pendingCommand_ = c; }
-    void setRecording(const char *aviPath, bool showCompressionDialog);
+    void setPendingCommand(PreviewThreads::Command c) { threads_.setPendingCommand(c); }
+    void setRecording(const char *aviPath, bool showCompressionDialog) { threads_.setRecording(aviPath, showCompressionDialog); }
 
     // Zoom, offsets and rotation: read by the next processed frame.
     double zoom() const { return zoom_; }
     void setZoom(double z);  // the box follows
     // Turns the box with the picture by a quarter turn, forward (clockwise) or back.
     void turnBox(bool forward);
+    // Window pixels per frame pixel before the zoom; 0 before the first frame.
     double scale() const { return scale_; }
+    void setScale(double s) { scale_ = s; }
     void setMoveMode(bool on) { moveMode_ = on; }
     bool moveMode() const { return moveMode_; }
-    static constexpr int moveModeCommand = 32773;
-    static constexpr int defaultCursor = 2000, moveCursor = 2003;
     int rotationCounter() const { return rotationCounter_; }
     void setRotationCounter(int c) { rotationCounter_ = c; }
     void setOffset(int x, int y) { offsetX_ = x, offsetY_ = y; }
     void moveOffset(int dx, int dy) { offsetX_ += dx, offsetY_ += dy; }
+    int offsetX() const { return offsetX_; }
+    int offsetY() const { return offsetY_; }
+    // The size of the working frame last processed.
+    void setShownSize(int width, int height) { shownWidth_ = width, shownHeight_ = height; }
 
     // The latest frame the capture thread fetched, as a 24-bit picture turned as the preview
     // turns it; empty without a device or format. Taken under the device's frame lock, so
@@ -69,71 +74,39 @@ public:
     // Whether the current connection has a device with a video format.
     bool hasFormat() const;
 
-    // The selection box in window client pixels; (-1, -1, -1, -1) while none is shown.
+    // The selection box in window client pixels; none() while none is shown.
     using Box = TrackerBox;
-    Box selection() const;
-    // Places the box for an area in frame pixels (clamped as stored in requestedArea);
+    Box selection() const { return selection_.box(); }
+    SelectionBox &selectionBox() { return selection_; }
+    // Places the box for an area in frame pixels (clamped as stored in the requested area);
     // waits up to 5 s for a drawn frame. False when none came.
     bool applyArea(int x, int y, int width, int height, const std::function<bool()> &cancelled);
+    // The box for an area in frame pixels (already clamped) at the given scale.
+    void placeArea(const SelectionBox::Area &area, double scale);
+    // No box and no lock.
     void cancelSelection();
-    void setLocked(bool on) { locked_ = on; }
-    bool locked() const { return locked_; }
+    void setLocked(bool on) { selection_.setLocked(on); }
 
-    // Processes one frame of the device (see the class comment).
-    void processFrame(CaptureDevice &device, const std::function<bool()> &cancelled);
     // Invalidates the whole window, asking for erasure (the picture stays; the selection
     // box is painted over it).
     void invalidate();
 
 private:
-    static LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // The mouse, cursor and command messages of the selection box and the move mode, on
-    // the window's thread; true when handled.
-    bool mouseMessage(UINT message, WPARAM wParam, int x, int y);
-    void paintBox(HDC dc);
-    void setBox(const Box &box);  // and the base it is rebuilt from after a zoom
-    struct Area {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-    // The box for an area in frame pixels (already clamped) at the given scale.
-    void placeArea(const Area &area, double scale);
-    void captureThread();
-    void runCommand(video::CaptureWindow &window);
-    void drawFrame(CaptureDevice &device, const struct Placement &placement);
+    // Waits for a processed frame: 50 tries, 100 ms apart.
+    static constexpr int areaAttempts = 50;
 
     HWND handle_ = nullptr;
     HDC dc_ = nullptr;
-    std::atomic<int> &connectionState_;
-    std::thread captureThread_;
-    std::atomic<CaptureContext *> context_{nullptr};
-    std::atomic<int> connectState_{-1};
-    std::atomic<int> pendingCommand_{None};
-    mutable std::mutex mutex_;  // captureFile_, device_
-    std::string captureFile_;
-    std::atomic<bool> showCompressionDialog_{false};
     std::atomic<bool> moveMode_{false};
     std::atomic<double> zoom_{1.0};
     std::atomic<double> scale_{0.0};  // no frame shown yet
     std::atomic<int> rotationCounter_{1};
     std::atomic<int> offsetX_{0}, offsetY_{0};
-    std::atomic<int> shownWidth_{0}, shownHeight_{0};  // the working frame last processed
-    std::shared_ptr<CaptureDevice> device_;
-    std::mutex processing_;  // one frame at a time
-    mutable std::mutex selectionMutex_;  // box_, selectionBase_, requestedArea_
-    Box box_;
-    Box selectionBase_;
-    // Until the caller sets one, the first frame places the clamped default of an empty
-    // area: 480 x 640 frame pixels at the top-left corner.
-    Area requestedArea_{0, 0, 480, 640};
-    std::atomic<bool> locked_{false};
-    // Mouse state, touched only on the window's thread.
-    SelectionTracker tracker_;
-    bool rubberBand_ = false;
-    int anchorX_ = 0, anchorY_ = 0, lastX_ = 0, lastY_ = 0;
+    std::atomic<int> shownWidth_{0}, shownHeight_{0};
+    SelectionBox selection_;
+    FrameProcessor processor_{*this};
+    PreviewThreads threads_;
+    PreviewWindowProc procedure_{*this};
 };
-
-// Byte flags of the caller's context, shared with the caller's threads.
-inline uint8_t loadFlag(uint8_t &flag) { return std::atomic_ref<uint8_t>(flag).load(); }
-inline void storeFlag(uint8_t &flag, uint8_t value) { std::atomic_ref<uint8_t>(flag).store(value); }
 
 }  // namespace zel::capture
