@@ -9,7 +9,6 @@
 // results are not used. Without the library or the export, an operation calls nothing.
 #include <cstddef>
 #include <memory>
-#include <mutex>
 
 #include "Capture.h"
 #include "desk/common/DeviceButtonWatcher.h"

@@ -12,6 +12,25 @@ namespace zel::desk {
 
 namespace {
 
+// The Qt image plugin for a format code other than JPEG; empty when none stands for it.
+const char *qtFormatName(int formatCode) {
+    switch (formatCode) {
+    case kFormatBmp: return "bmp";
+    case kFormatGif: return "gif";
+    case kFormatJpeg: return "jpeg";
+    case kFormatPng: return "png";
+    case kFormatIco: return "ico";
+    case kFormatTiff: return "tiff";
+    case kFormatTga: return "tga";
+    case kFormatWbmp: return "wbmp";
+    case kFormatJp2:
+    case kFormatJpc: return "jp2";
+    case kFormatPnm: return "ppm";
+    case kFormatMng: return "mng";
+    default: return "";  // pcx, wmf/emf, pgx, ras: no Qt decoder stands for them
+    }
+}
+
 // Decodes and records the picture's own size, which the placement is computed from.
 QImage decode(std::string_view path, int formatCode, int &fullWidth, int &fullHeight) {
     if (formatCode == kFormatNone) return {};
@@ -35,29 +54,6 @@ QImage decode(std::string_view path, int formatCode, int &fullWidth, int &fullHe
 }
 
 }  // namespace
-
-const char *qtFormatName(int formatCode) {
-    switch (formatCode) {
-    case kFormatBmp: return "bmp";
-    case kFormatGif: return "gif";
-    case kFormatJpeg: return "jpeg";
-    case kFormatPng: return "png";
-    case kFormatIco: return "ico";
-    case kFormatTiff: return "tiff";
-    case kFormatTga: return "tga";
-    case kFormatWbmp: return "wbmp";
-    case kFormatJp2:
-    case kFormatJpc: return "jp2";
-    case kFormatPnm: return "ppm";
-    case kFormatMng: return "mng";
-    default: return "";  // pcx, wmf/emf, pgx, ras: no Qt decoder stands for them
-    }
-}
-
-QImage decodeForThumbnail(std::string_view path, int formatCode) {
-    int w = 0, h = 0;
-    return decode(path, formatCode, w, h);
-}
 
 QImage renderThumbnail(const QImage &picture, int fullWidth, int fullHeight) {
     if (picture.isNull() || fullWidth < 1 || fullHeight < 1) return {};

@@ -3,43 +3,17 @@
 // it never reads a list that is being changed), looks each file up for its caption, makes
 // each thumbnail, and hands everything to the list's UI thread as queued events. It never
 // touches a widget.
-#include <QEvent>
-#include <QImage>
-#include <QStringList>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "desk/common/ImageFormat.h"
+#include "desk/common/ThumbnailLoaderEvent.h"
 
 class QObject;
 
 namespace zel::desk {
-
-// What the loader posts to its target. `generation` tells the target which loader it came
-// from, so that the results of a loader it has replaced are dropped.
-class ThumbnailLoaderEvent : public QEvent {
-public:
-    enum class Kind { Captions, Thumbnail, Finished };
-
-    ThumbnailLoaderEvent(Kind kind, int generation) : QEvent(eventType()), kind_(kind), generation_(generation) {}
-    static QEvent::Type eventType() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-
-    Kind kind() const { return kind_; }
-    int generation() const { return generation_; }
-
-    QStringList captions;  // Captions: the file names as stored, empty for missing files
-    int index = -1;        // Thumbnail: the entry
-    QImage thumbnail;      // Thumbnail: the cell
-
-private:
-    Kind kind_;
-    int generation_;
-};
 
 class ThumbnailLoader {
 public:

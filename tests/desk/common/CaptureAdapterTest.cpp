@@ -43,13 +43,14 @@ protected:
     }
 };
 
-// Runs Qt's and the window layer's queues until the condition holds or 20 s have passed.
-bool pumpUntil(const std::function<bool()> &condition) {
+// Runs Qt's and the window layer's queues until the condition holds or 20 s have passed,
+// looking at it every stepMs.
+bool pumpUntil(const std::function<bool()> &condition, int stepMs = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        zel_pump_messages(10);
+        QCoreApplication::processEvents();
+        zel_pump_messages(stepMs);
     }
     return true;
 }
@@ -124,8 +125,8 @@ TEST_F(CaptureAdapterTest, AMissingExportMakesOnlyItsOwnOperationDoNothing) {
 TEST_F(CaptureAdapterTest, OnePressOfTheCameraButtonPostsOneCaptureCommand) {
     env.set("ZEL_LIBRARY_PATH", CAPTURE_LIBRARY_DIR);
     zel::dev::DeviceManager::instance().clear();
-    // Slow frames: the library looks at the button once per frame, so a press released
-    // right after its command arrived is seen exactly once.
+    // The library looks at the button once per frame, at least 150 ms apart; slow frames
+    // space the looks further. A press released as soon as it has been seen is seen once.
     zel::dev::DeviceEntry camera = zel::capture::test::steadyCamera();
     camera.faultValue = 600;
     zel::sim::attachDevice(camera);
@@ -135,32 +136,44 @@ TEST_F(CaptureAdapterTest, OnePressOfTheCameraButtonPostsOneCaptureCommand) {
     MessageSink owner;
     {
         CCaptureAdapter adapter(parent);
+        // Whatever fails below, the session ends before the library is unloaded.
+        struct EndSession {
+            CCaptureAdapter &adapter;
+            ~EndSession() { adapter.Uninitialize(); }
+        } endSession{adapter};
         ASSERT_TRUE(adapter.IsOk());
+        auto pressed = [&] { return std::atomic_ref<uint8_t>(adapter.context().snapshotPressed).load() == 1; };
+        // Presses the button until the library has seen it (or the watcher has already
+        // acted on it), then releases it.
+        auto pressOnce = [&] {
+            const size_t before = owner.received.size();
+            EXPECT_TRUE(zel::sim::pressButton(path));
+            const bool seen = pumpUntil([&] { return pressed() || owner.received.size() > before; }, 1);
+            zel::sim::releaseButton(path);
+            return seen;
+        };
+
         adapter.StartButtonWatcher(&owner, 208);
         pumpFor(std::chrono::milliseconds(700));
         EXPECT_TRUE(owner.received.empty());
-
-        ASSERT_TRUE(zel::sim::pressButton(path));
-        ASSERT_TRUE(pumpUntil([&] { return !owner.received.empty(); }));
-        zel::sim::releaseButton(path);
+        ASSERT_TRUE(pressOnce());
         pumpFor(std::chrono::milliseconds(1500));
         ASSERT_EQ(owner.received.size(), 1u);
         EXPECT_EQ(owner.received[0].message, unsigned(WM_COMMAND));
         EXPECT_EQ(owner.received[0].wParam, 0x000500D0u);
         EXPECT_EQ(owner.received[0].lParam, 0);
 
-        // With the run flag clear nothing is posted; the flag stays for the next watcher.
+        // With the run flag clear nothing is posted, and the flag stays set.
         adapter.StopButtonWatcher();
-        ASSERT_TRUE(zel::sim::pressButton(path));
-        ASSERT_TRUE(pumpUntil([&] { return std::atomic_ref<uint8_t>(adapter.context().snapshotPressed).load() == 1; }));
-        zel::sim::releaseButton(path);
+        ASSERT_TRUE(pressOnce());
         pumpFor(std::chrono::milliseconds(500));
         EXPECT_EQ(owner.received.size(), 1u);
+        EXPECT_TRUE(pressed());
 
-        // Destruction with a running watcher joins it first.
+        // Destroyed with a running watcher: the watcher is joined first.
         adapter.StartButtonWatcher(&owner, 236);
-        adapter.Uninitialize();
     }
+    EXPECT_EQ(CCaptureAdapter::currentContext(), nullptr);
     pumpFor(std::chrono::milliseconds(100));
     EXPECT_LE(owner.received.size(), 2u);
     zel_destroy_window(parent);
