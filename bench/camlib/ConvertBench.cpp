@@ -64,7 +64,7 @@ std::vector<uint8_t> pageMosaic(int width, int height) {
 }
 
 void setLevel(benchmark::State &state, bool scalar) {
-    setSimdLevel(scalar ? SimdLevel::Scalar : std::min(processorSimdLevel(), simdLevelCap()));
+    zel::setSimdLevel(scalar ? zel::SimdLevel::Scalar : std::min(zel::processorSimdLevel(), zel::simdLevelCap()));
     state.SetLabel(scalar ? "scalar" : "fast");
 }
 

@@ -32,12 +32,13 @@ void turnMosaicReference(int w, int h, uint8_t *destination, const uint8_t *sour
     }
 }
 
-const SimdOperation<decltype(turnMosaicReference)> kTurnMosaic{"rotateMosaic",
-                                                               {{SimdLevel::Scalar, turnMosaicReference},
+const SimdOperation<decltype(turnMosaicReference)> kTurnMosaic{
+    "rotateMosaic",
+    {{SimdLevel::Scalar, turnMosaicReference},
 #if ZEL_SIMD_X86
-                                                                {SimdLevel::Sse2, turnMosaicSse2},
+     {SimdLevel::Sse2, turnMosaicSse2},
 #endif
-                                                               }};
+    }};
 
 }  // namespace
 
