@@ -86,20 +86,25 @@ struct SimdImplementation {
 
 // An operation and its implementations; the list holds at most one per level and always
 // the reference. Defined at namespace scope, so it is chosen before main and again by
-// setSimdLevel; calls cost one indirect jump.
+// setSimdLevel; calls cost one indirect jump. Nothing but the registration is undone at
+// exit, so late calls from other libraries' threads still find their implementation.
 template <typename Fn>
 class SimdOperation final : public SimdOperationBase {
 public:
     SimdOperation(const char *name, std::initializer_list<SimdImplementation<Fn>> implementations)
-        : SimdOperationBase(name), implementations_(implementations) {
+        : SimdOperationBase(name) {
+        for (const auto &i : implementations)
+            if (count_ < kMaxImplementations) implementations_[count_++] = i;
         enrol();
     }
     ~SimdOperation() { withdraw(); }
 
     void choose(SimdLevel level) override {
-        SimdImplementation<Fn> best = implementations_.front();
-        for (const auto &i : implementations_)
+        SimdImplementation<Fn> best = implementations_[0];
+        for (int k = 1; k < count_; ++k) {
+            const SimdImplementation<Fn> &i = implementations_[k];
             if (i.level <= level && i.level >= best.level) best = i;
+        }
         function_.store(best.function, std::memory_order_relaxed);
         chosen_.store(best.level, std::memory_order_relaxed);
     }
@@ -110,7 +115,9 @@ public:
     }
 
 private:
-    std::vector<SimdImplementation<Fn>> implementations_;
+    static constexpr int kMaxImplementations = 4;  // one per level
+    SimdImplementation<Fn> implementations_[kMaxImplementations]{};
+    int count_ = 0;
     std::atomic<Fn *> function_{nullptr};
 };
 
