@@ -87,8 +87,8 @@ inline __m256i tenthGrey32(__m256i b, __m256i ga, __m256i gb, __m256i r) {
 
 template <CellOutput Output, bool Mirror>
 [[gnu::always_inline]] inline void convert32(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic,
-                                                                 int width, int y, int x, int c, uint8_t *dstRow,
-                                                                 int bpp) {
+                                             int width, int y, int x, int c, uint8_t *dstRow,
+                                             int bpp) {
     const __m256i b = sample32(mosaic, width, y, x, rowTaps[0].blue, rowTaps[1].blue);
     const __m256i ga = sample32(mosaic, width, y, x, rowTaps[0].greenA, rowTaps[1].greenA);
     const __m256i gb = sample32(mosaic, width, y, x, rowTaps[0].greenB, rowTaps[1].greenB);
@@ -116,7 +116,7 @@ template <CellOutput Output, bool Mirror>
 // loaded once.
 template <CellOutput Output, bool Mirror>
 void convertCellRowAvx2(const PixelTaps (&taps)[2][2], const uint8_t *mosaic, int width, int y,
-                                                int c, uint8_t *top, uint8_t *bottom, int bpp) {
+                        int c, uint8_t *top, uint8_t *bottom, int bpp) {
     const PixelTaps topTaps[2] = {taps[0][0], taps[0][1]}, bottomTaps[2] = {taps[1][0], taps[1][1]};
     int x = 0;
     for (; x + 32 <= width; x += 32) {

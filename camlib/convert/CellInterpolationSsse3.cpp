@@ -53,8 +53,8 @@ inline __m128i tenthGrey8(__m128i b, __m128i ga, __m128i gb, __m128i r) {
 }  // namespace
 
 void convertRowSsse3(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic,
-                                              int width, int y, int from, CellOutput output, int c,
-                                              uint8_t *dstRow, int bpp, bool mirror) {
+                     int width, int y, int from, CellOutput output, int c,
+                     uint8_t *dstRow, int bpp, bool mirror) {
     const __m128i evenBytes = _mm_set1_epi16(0x00FF);
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     int x = from;

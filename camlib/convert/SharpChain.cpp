@@ -10,6 +10,9 @@
 #include "platform/sys/SimdDispatch.h"
 
 namespace zel::camlib {
+
+#if ZEL_SIMD_X86
+// The fast paths' one pass down the picture, calling one level's row kernels.
 namespace {
 
 void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &planes, const SharpRowKernels &kernels) {
@@ -57,6 +60,7 @@ void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &
 }
 
 }  // namespace
+#endif
 
 void sharpChainReference(uint8_t *picture, int width, int height, const SharpPlanes &planes) {
     const size_t n = static_cast<size_t>(width) * height;

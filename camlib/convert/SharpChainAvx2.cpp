@@ -1,10 +1,11 @@
+#include "camlib/convert/SharpChainRows.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
 
 #include "camlib/convert/BgrRows.h"
 #include "camlib/convert/EdgeMeasureRow.h"
-#include "camlib/convert/SharpChainRows.h"
 
 namespace zel::camlib {
 namespace {
@@ -17,7 +18,7 @@ inline __m256i load16(const int16_t *p) {
 }
 
 void smoothAvx2(const uint8_t *const *above, const uint8_t *const *row,
-                                        const uint8_t *const *below, int16_t *const *out, int16_t *sum, int width) {
+                const uint8_t *const *below, int16_t *const *out, int16_t *sum, int width) {
     int x = 1;
     for (; x + 16 <= width - 1; x += 16) {
         __m256i total = _mm256_setzero_si256();
@@ -49,8 +50,8 @@ void smoothAvx2(const uint8_t *const *above, const uint8_t *const *row,
 }
 
 void finishAvx2(const int16_t *const *above, const int16_t *const *row,
-                                        const int16_t *const *below, const int16_t *const *sums, int16_t *edge,
-                                        uint8_t *const *out, int width) {
+                const int16_t *const *below, const int16_t *const *sums, int16_t *edge,
+                uint8_t *const *out, int width) {
     edge::markRowAvx2(sums[0], sums[1], sums[2], edge, width, kSharpEdgeThreshold);
     int x = 1;
     for (; x + 16 <= width - 1; x += 16) {

@@ -1,8 +1,9 @@
+#include "camlib/convert/SharpChainRows.h"
+
 #include <algorithm>
 
 #include "camlib/convert/BgrRows.h"
 #include "camlib/convert/EdgeMeasureRow.h"
-#include "camlib/convert/SharpChainRows.h"
 
 namespace zel::camlib {
 namespace {
@@ -34,14 +35,14 @@ namespace {
 }
 
 void smoothSsse3(const uint8_t *const *above, const uint8_t *const *row,
-                                          const uint8_t *const *below, int16_t *const *out, int16_t *sum, int width) {
+                 const uint8_t *const *below, int16_t *const *out, int16_t *sum, int width) {
     for (int c = 0; c < 3; ++c) smoothRow(above[c], row[c], below[c], out[c], width);
     sumRow(out[0], out[1], out[2], sum, width);
 }
 
 void finishSsse3(const int16_t *const *above, const int16_t *const *row,
-                                          const int16_t *const *below, const int16_t *const *sums, int16_t *edge,
-                                          uint8_t *const *out, int width) {
+                 const int16_t *const *below, const int16_t *const *sums, int16_t *edge,
+                 uint8_t *const *out, int width) {
     edge::markRowSsse3(sums[0], sums[1], sums[2], edge, width, kSharpEdgeThreshold);
     for (int c = 0; c < 3; ++c) sharpenColourRow(above[c], row[c], below[c], edge, out[c], width);
 }

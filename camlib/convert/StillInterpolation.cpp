@@ -10,6 +10,9 @@
 #include "platform/sys/SimdDispatch.h"
 
 namespace zel::camlib {
+
+#if ZEL_SIMD_X86
+// The fast paths' one pass down the picture, calling one level's row kernels.
 namespace {
 
 void buildPairWeights(const int32_t *weights, int32_t *pairs) {
@@ -38,6 +41,7 @@ void refineRows(uint8_t *picture, int width, int height, const RefineWeights &ta
 }
 
 }  // namespace
+#endif
 
 void stillInterpolateReference(const FrameConverter &converter, int width, int height, uint8_t *picture,
                                uint8_t *mosaic, int contrast, const int32_t *rangeWeightsInt) {

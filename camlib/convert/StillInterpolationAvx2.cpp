@@ -25,8 +25,8 @@ inline __m256i load8Widened(const uint8_t *p) {
 // below 500, so a single-precision division truncates to the exact integer. The refined
 // pixels are blended into the row by the edge marks.
 void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row,
-                                           const uint8_t *const *below, const int16_t *edge, uint8_t *out, int width,
-                                           const RefineWeights &tables) {
+                   const uint8_t *const *below, const int16_t *edge, uint8_t *out, int width,
+                   const RefineWeights &tables) {
     // Blue and green of eight pixels in one vector (bytes 0-7, 8-15), red in another,
     // interleaved into 24 bytes; the eight marks spread to the three bytes of each pixel.
     const __m128i blueGreenLow = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);

@@ -10,6 +10,9 @@
 #include "platform/sys/SimdDispatch.h"
 
 namespace zel::camlib {
+
+#if ZEL_SIMD_X86
+// The fast paths' one pass down the picture, calling one level's row kernels.
 namespace {
 
 // In place, keeping the unfiltered copies of the two rows above the one being written.
@@ -27,6 +30,7 @@ void smoothRows(uint8_t *picture, int width, int height, decltype(smoothRowSsse3
 }
 
 }  // namespace
+#endif
 
 void stillSmoothReference(uint8_t *picture, int width, int height) {
     const size_t n = static_cast<size_t>(width) * height;

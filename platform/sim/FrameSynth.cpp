@@ -30,7 +30,7 @@ FrameScale FrameScale::of(uint32_t exposure, uint8_t gainRed, uint8_t gainGreen,
 }
 
 void FrameSynth::renderReference(const SensorPlane &plane, const SensorType &sensor, const FrameScale &scale,
-                              const NoiseTable &noise, uint32_t frame, uint8_t *out) {
+                                 const NoiseTable &noise, uint32_t frame, uint8_t *out) {
     static const int16_t silence[1] = {0};
     const int width = plane.geometry().width, height = plane.geometry().height;
     for (int y = 0; y < height; ++y) {
