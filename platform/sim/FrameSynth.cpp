@@ -8,14 +8,6 @@
 
 namespace zel::sim {
 
-// The SSE2 path computes the same float product and sum, truncates, saturates to 16 bits,
-// adds the noise with 16-bit saturation and packs to 0..255.
-uint8_t FrameSynth::site(uint16_t value, float multiplier, int16_t noise) {
-    const float level = float(value) * multiplier + (FrameScale::blackLevel + 0.5f);
-    const int whole = std::min(static_cast<int>(level), 32767);
-    return static_cast<uint8_t>(std::clamp(whole + noise, 0, 255));
-}
-
 void FrameSynth::markStuck(const SensorPlane &plane, uint8_t *out) {
     for (uint32_t at : plane.stuckFrameSites()) out[at] = 255;
 }
