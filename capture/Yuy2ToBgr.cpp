@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/sys/ScalarMode.h"
+#include "platform/sys/SimdDispatch.h"
 
 namespace zel::capture {
 
@@ -36,10 +36,19 @@ void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *d
     }
 }
 
+namespace {
+const SimdOperation<decltype(yuy2ToBgrReference)> kYuy2ToBgr{
+    "yuy2ToBgr",
+    {{SimdLevel::Scalar, yuy2ToBgrReference},
+#if ZEL_SIMD_X86
+     {SimdLevel::Sse2, yuy2ToBgrSse2},
+     {SimdLevel::Avx2, yuy2ToBgrAvx2},
+#endif
+    }};
+}  // namespace
+
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination) {
-    if (scalarForced()) yuy2ToBgrReference(width, height, source, destination);
-    else if (yuy2Avx2Supported()) yuy2ToBgrAvx2(width, height, source, destination);
-    else yuy2ToBgrTable(width, height, source, destination);
+    kYuy2ToBgr(width, height, source, destination);
 }
 
 }  // namespace zel::capture

@@ -13,18 +13,17 @@
 
 namespace zel::capture {
 
-// The fastest path the processor runs (AVX2, else the tables), unless ZEL_SCALAR=1
-// selects the reference. All paths give the same bytes.
+// The path of the level in use (platform/sys/SimdDispatch.h): AVX2, else the tables, or
+// the reference. All paths give the same bytes.
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // The plain double-precision formula, pixel by pixel.
 void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *destination);
 
-// Integer conversion through per-colour tables.
-void yuy2ToBgrTable(int width, int height, const uint8_t *source, uint8_t *destination);
+// Integer conversion through per-colour tables (x86 only, where it is the SSE2 level).
+void yuy2ToBgrSse2(int width, int height, const uint8_t *source, uint8_t *destination);
 
-// Eight groups at a time with AVX2; only where yuy2Avx2Supported().
-bool yuy2Avx2Supported();
+// Eight groups at a time with AVX2 (x86 only).
 void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // One group through the reference formula: writes `pixels` (1 or 2) pixels.

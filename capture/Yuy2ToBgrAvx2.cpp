@@ -1,5 +1,5 @@
 // The YUY2 conversion eight groups at a time with AVX2, byte for byte equal to the double
-// formula (see Yuy2ToBgrTable.cpp for why Y + floor(term + 0.5) is exact away from ties).
+// formula (see Yuy2ToBgrSse2.cpp for why Y + floor(term + 0.5) is exact away from ties).
 //
 // The terms plus 0.5 are evaluated in single precision from U and V. Blue and red (plus a
 // bias of 256) err by less than 5e-5, while they lie at least 1e-3 and 1e-4 from a whole
@@ -10,19 +10,11 @@
 // (U, V) only, so running all 65536 pairs through this path proves it.
 #include "capture/Yuy2ToBgr.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <immintrin.h>
 
 #include <cstddef>
 
 namespace zel::capture {
-
-bool yuy2Avx2Supported() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-
 namespace {
 
 constexpr int kGroupsPerBlock = 8;
@@ -30,7 +22,7 @@ constexpr int kGroupsPerBlock = 8;
 // Places the bytes of one 128-bit lane (8 pixels), holding B[0..7] G[0..7] in p and
 // R[0..7] twice in q, in pixel order B G R. Bytes 0..15 of the 24 come from lo, bytes
 // 16..23 from hi; -1 selects zero.
-__attribute__((target("avx2"))) inline void interleave(__m256i p, __m256i q, __m256i &lo, __m256i &hi) {
+inline void interleave(__m256i p, __m256i q, __m256i &lo, __m256i &hi) {
     const __m256i pLo = _mm256_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5,  //
                                          0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
     const __m256i qLo = _mm256_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1,  //
@@ -44,14 +36,14 @@ __attribute__((target("avx2"))) inline void interleave(__m256i p, __m256i q, __m
 }
 
 // A whole number per group as two equal 16-bit halves (one per pixel).
-__attribute__((target("avx2"))) inline __m256i forBothPixels(__m256i whole) {
+inline __m256i forBothPixels(__m256i whole) {
     const __m256i duplicateLow16 = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,  //
                                                     0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
     return _mm256_shuffle_epi8(whole, duplicateLow16);
 }
 
 // Converts 8 groups; false (nothing written) when one of them is a green tie.
-__attribute__((target("avx2"))) inline bool convertBlock(const uint8_t *s, uint8_t *d) {
+inline bool convertBlock(const uint8_t *s, uint8_t *d) {
     const __m256i group = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s));
     const __m256i luma = _mm256_and_si256(group, _mm256_set1_epi32(0x00FF00FF));  // Y0, Y1 as 16-bit lanes
     const __m256 u = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(group, 8), _mm256_set1_epi32(0xFF)));
@@ -90,7 +82,7 @@ __attribute__((target("avx2"))) inline bool convertBlock(const uint8_t *s, uint8
 
 }  // namespace
 
-__attribute__((target("avx2"))) void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination) {
+void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination) {
     const int groups = width / 2;
     for (int r = 0; r < height; ++r) {
         const uint8_t *s = source + static_cast<size_t>(height - 1 - r) * 2 * width;
@@ -106,17 +98,3 @@ __attribute__((target("avx2"))) void yuy2ToBgrAvx2(int width, int height, const 
 }
 
 }  // namespace zel::capture
-
-#else
-
-namespace zel::capture {
-
-// Other processors have no AVX2; the selection never picks this path there.
-bool yuy2Avx2Supported() { return false; }
-void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination) {
-    yuy2ToBgrTable(width, height, source, destination);
-}
-
-}  // namespace zel::capture
-
-#endif

@@ -45,9 +45,13 @@ void BM_ApplyShading(benchmark::State &state) {
     std::vector<uint8_t> picture = randomBytes(kPictureBytes);
     std::vector<uint16_t> gains(ShadingTable::kEntries, 70);
     const bool fast = state.range(0) != 0;
+#if ZEL_SIMD_X86
+    const auto apply = fast ? ShadingTable::applySse2 : ShadingTable::applyReference;
+#else
+    const auto apply = ShadingTable::applyReference;
+#endif
     for (auto _ : state) {
-        if (fast) ShadingTable::applyFast(picture.data(), kPictureBytes, gains.data());
-        else ShadingTable::applyScalar(picture.data(), kPictureBytes, gains.data());
+        apply(picture.data(), kPictureBytes, gains.data());
         benchmark::ClobberMemory();
     }
     state.SetLabel(fast ? "fast" : "scalar");

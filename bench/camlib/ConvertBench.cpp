@@ -11,7 +11,7 @@
 
 #include "camlib/convert/FrameConverter.h"
 #include "camlib/convert/SharpChain.h"
-#include "camlib/convert/SimdLevel.h"
+#include "platform/sys/SimdDispatch.h"
 #include "camlib/convert/StillInterpolation.h"
 #include "camlib/convert/StillSmoothing.h"
 #include "tests/camlib/convert/ConvertTestSupport.h"
@@ -64,7 +64,7 @@ std::vector<uint8_t> pageMosaic(int width, int height) {
 }
 
 void setLevel(benchmark::State &state, bool scalar) {
-    setSimdLevel(scalar ? SimdLevel::Scalar : supportedSimdLevel());
+    zel::setSimdLevel(scalar ? zel::SimdLevel::Scalar : std::min(zel::processorSimdLevel(), zel::simdLevelCap()));
     state.SetLabel(scalar ? "scalar" : "fast");
 }
 

@@ -78,8 +78,10 @@ void readThroughDeviceLayer(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(renderFrame<sim::FrameSynth::renderFast>)->Name("SimRawFrame2048x1536/fast")->Unit(benchmark::kMillisecond);
-BENCHMARK(renderFrame<sim::FrameSynth::renderScalar>)
+#if ZEL_SIMD_X86
+BENCHMARK(renderFrame<sim::FrameSynth::renderSse2>)->Name("SimRawFrame2048x1536/fast")->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(renderFrame<sim::FrameSynth::renderReference>)
     ->Name("SimRawFrame2048x1536/scalar")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(buildPlane)->Name("SimRawPlane2048x1536")->Unit(benchmark::kMillisecond);

@@ -40,8 +40,10 @@ void BM_Stretch(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * kDstW * kDstH);
 }
-BENCHMARK(BM_Stretch<stretchFast>)->Name("StretchFast")->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stretch<stretchScalar>)->Name("StretchScalar")->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
+#if ZEL_SIMD_X86
+BENCHMARK(BM_Stretch<stretchSse2>)->Name("StretchFast")->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(BM_Stretch<stretchReference>)->Name("StretchScalar")->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Through a device context into a window, with its lock and header checks.
 void BM_StretchDibIntoWindow(benchmark::State &state) {

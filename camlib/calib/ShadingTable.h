@@ -22,8 +22,9 @@ public:
 
     // b = min((b * g) >> 6, 255) for every byte the table covers.
     static void apply(uint8_t *picture, int width, int height, const uint16_t *table);
-    static void applyScalar(uint8_t *picture, size_t bytes, const uint16_t *table);
-    static void applyFast(uint8_t *picture, size_t bytes, const uint16_t *table);
+    // The same over the first `bytes` bytes: the reference and the SSE2 level (x86 only).
+    static void applyReference(uint8_t *picture, size_t bytes, const uint16_t *table);
+    static void applySse2(uint8_t *picture, size_t bytes, const uint16_t *table);
 
     // Bytes of the picture that have a gain.
     static size_t coveredBytes(int width, int height);

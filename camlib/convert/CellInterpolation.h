@@ -29,5 +29,11 @@ void interpolateCells(MosaicPhase phase, Orientation orientation, CellOutput out
 void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellOutput output,
                                const uint8_t *mosaic, uint8_t *picture, int width, int height,
                                int contrast, int bytesPerPixel);
+// Sixteen pixels of one row, or (AVX2) 32 pixels of both rows of a cell row, at a time
+// (x86 only).
+void interpolateCellsSsse3(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,
+                           uint8_t *picture, int width, int height, int contrast, int bytesPerPixel);
+void interpolateCellsAvx2(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,
+                          uint8_t *picture, int width, int height, int contrast, int bytesPerPixel);
 
 }  // namespace zel::camlib

@@ -9,5 +9,8 @@ namespace zel::camlib {
 // Cell rows 0 .. height/2 - 2; the contrast factor is used as given.
 void gbrgColourPrepass(uint8_t *mosaic, int width, int height, int contrast);
 void gbrgColourPrepassReference(uint8_t *mosaic, int width, int height, int contrast);
+// The loop compiled for each level (x86 only).
+void gbrgColourPrepassSse2(uint8_t *mosaic, int width, int height, int contrast);
+void gbrgColourPrepassAvx2(uint8_t *mosaic, int width, int height, int contrast);
 
 }  // namespace zel::camlib

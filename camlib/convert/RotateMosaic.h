@@ -11,5 +11,8 @@ namespace zel::camlib {
 // everything unchanged.
 void rotateMosaic(int &width, int &height, uint8_t *destination, const uint8_t *source, int flip);
 void rotateMosaicReference(int &width, int &height, uint8_t *destination, const uint8_t *source, int flip);
+// The pixel mapping of flip 4 or 5 from a w x h mosaic in cache-sized tiles, without the
+// edge fill (x86 only).
+void turnMosaicSse2(int w, int h, uint8_t *destination, const uint8_t *source, int flip);
 
 }  // namespace zel::camlib

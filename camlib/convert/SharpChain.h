@@ -12,5 +12,8 @@ namespace zel::camlib {
 // filters do not reach keep their unfiltered values.
 void sharpChain(uint8_t *picture, int width, int height, const SharpPlanes &planes);
 void sharpChainReference(uint8_t *picture, int width, int height, const SharpPlanes &planes);
+// The one-pass chain with each level's row kernels (x86 only).
+void sharpChainSsse3(uint8_t *picture, int width, int height, const SharpPlanes &planes);
+void sharpChainAvx2(uint8_t *picture, int width, int height, const SharpPlanes &planes);
 
 }  // namespace zel::camlib

@@ -5,40 +5,9 @@
 #include <cstring>
 
 #include "camlib/convert/Contrast.h"
-#include "camlib/convert/SimdLevel.h"
+#include "platform/sys/SimdDispatch.h"
 
 namespace zel::camlib {
-namespace {
-
-// Green sites of RGGB rows: odd columns of even rows, even columns of odd rows.
-[[gnu::always_inline]] inline void sharpenRow(uint8_t *__restrict out, const uint8_t *__restrict s,
-                                              int width, int greenParity, int c) {
-    const int offset = (16 - c) * 8;
-    for (int x = 0; x < width; ++x) {
-        const int v = s[x];
-        const int sharp = 2 * v - ((s[x - 1] + s[x + 1] + s[x - width] + s[x + width]) >> 2);
-        const int w = (x & 1) == greenParity ? sharp : v;
-        out[x] = static_cast<uint8_t>(std::clamp(((c * w) >> 4) + offset, 0, 255));
-    }
-}
-
-[[gnu::always_inline]] inline void sharpenRows(uint8_t *mosaic, const uint8_t *scratch, int width,
-                                               int height, int c) {
-    for (int y = 2; y <= height - 3; ++y) {
-        const size_t at = static_cast<size_t>(y) * width;
-        sharpenRow(mosaic + at, scratch + at, width, (y & 1) ^ 1, c);
-    }
-}
-
-[[gnu::target("avx2")]] void sharpenRowsAvx2(uint8_t *mosaic, const uint8_t *scratch, int width,
-                                             int height, int c) {
-    sharpenRows(mosaic, scratch, width, height, c);
-}
-void sharpenRowsSse2(uint8_t *mosaic, const uint8_t *scratch, int width, int height, int c) {
-    sharpenRows(mosaic, scratch, width, height, c);
-}
-
-}  // namespace
 
 void sharpenMosaicReference(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast) {
     std::memcpy(scratch, mosaic, static_cast<size_t>(width) * height);
@@ -56,16 +25,19 @@ void sharpenMosaicReference(uint8_t *mosaic, uint8_t *scratch, int width, int he
     }
 }
 
+namespace {
+const SimdOperation<decltype(sharpenMosaicReference)> kSharpenMosaic{
+    "sharpenMosaic",
+    {{SimdLevel::Scalar, sharpenMosaicReference},
+#if ZEL_SIMD_X86
+     {SimdLevel::Sse2, sharpenMosaicSse2},
+     {SimdLevel::Avx2, sharpenMosaicAvx2},
+#endif
+    }};
+}  // namespace
+
 void sharpenMosaic(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast) {
-    if (simdLevel() == SimdLevel::Scalar) {
-        sharpenMosaicReference(mosaic, scratch, width, height, contrast);
-        return;
-    }
-    std::memcpy(scratch, mosaic, static_cast<size_t>(width) * height);
-    if (simdLevel() == SimdLevel::Avx2)
-        sharpenRowsAvx2(mosaic, scratch, width, height, contrast);
-    else
-        sharpenRowsSse2(mosaic, scratch, width, height, contrast);
+    kSharpenMosaic(mosaic, scratch, width, height, contrast);
 }
 
 }  // namespace zel::camlib

@@ -10,5 +10,8 @@ namespace zel::camlib {
 // The contrast factor is used as given.
 void sharpenMosaic(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast);
 void sharpenMosaicReference(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast);
+// The loop compiled for each level (x86 only).
+void sharpenMosaicSse2(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast);
+void sharpenMosaicAvx2(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast);
 
 }  // namespace zel::camlib

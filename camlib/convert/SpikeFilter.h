@@ -10,5 +10,8 @@ namespace zel::camlib {
 // the one above. Even and odd columns use the same test.
 void removeSpikes(uint8_t *mosaic, int width, int height);
 void removeSpikesReference(uint8_t *mosaic, int width, int height);
+// The loop compiled for each level (x86 only).
+void removeSpikesSse2(uint8_t *mosaic, int width, int height);
+void removeSpikesAvx2(uint8_t *mosaic, int width, int height);
 
 }  // namespace zel::camlib

@@ -15,5 +15,10 @@ void stillInterpolate(const FrameConverter &converter, int width, int height, ui
                       int contrast, const int32_t *rangeWeightsInt);
 void stillInterpolateReference(const FrameConverter &converter, int width, int height, uint8_t *picture,
                                uint8_t *mosaic, int contrast, const int32_t *rangeWeightsInt);
+// One pass down the picture with each level's row kernels (x86 only).
+void stillInterpolateSsse3(const FrameConverter &converter, int width, int height, uint8_t *picture, uint8_t *mosaic,
+                           int contrast, const int32_t *rangeWeightsInt);
+void stillInterpolateAvx2(const FrameConverter &converter, int width, int height, uint8_t *picture, uint8_t *mosaic,
+                          int contrast, const int32_t *rangeWeightsInt);
 
 }  // namespace zel::camlib

@@ -30,9 +30,10 @@ struct Surface {
 
 // src: a rectangle inside the picture (y from the top); dest: where it goes; clip: the part
 // of the surface that may change. Empty or inverted rectangles draw nothing.
-void stretchScalar(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
-void stretchFast(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
-// The fast path, or the reference when ZEL_SCALAR=1.
+void stretchReference(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
+// The fast path (x86 only, the SSE2 level).
+void stretchSse2(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
+// The path of the level in use (platform/sys/SimdDispatch.h).
 void stretch(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip);
 
 }  // namespace zel::win

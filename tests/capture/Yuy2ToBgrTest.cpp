@@ -7,7 +7,11 @@
 #include <random>
 #include <vector>
 
+#include "platform/sys/SimdDispatch.h"
+
 using namespace zel::capture;
+using zel::processorSimdLevel;
+using zel::SimdLevel;
 
 namespace {
 
@@ -39,9 +43,12 @@ std::vector<uint8_t> randomFrame(int width, int height, unsigned seed) {
 // The paths besides the reference that this processor runs, with or without the selection
 // among them.
 std::vector<std::pair<const char *, Convert>> fastPaths(bool withSelection = true) {
-    std::vector<std::pair<const char *, Convert>> paths = {{"table", yuy2ToBgrTable}};
+    std::vector<std::pair<const char *, Convert>> paths;
     if (withSelection) paths.emplace_back("selected", yuy2ToBgr);
-    if (yuy2Avx2Supported()) paths.emplace_back("avx2", yuy2ToBgrAvx2);
+#if ZEL_SIMD_X86
+    if (processorSimdLevel() >= SimdLevel::Sse2) paths.emplace_back("sse2", yuy2ToBgrSse2);
+    if (processorSimdLevel() >= SimdLevel::Avx2) paths.emplace_back("avx2", yuy2ToBgrAvx2);
+#endif
     return paths;
 }
 

@@ -13,9 +13,12 @@
 #include "platform/sim/Scene.h"
 #include "platform/sim/SceneImage.h"
 #include "platform/sim/SensorPlane.h"
+#include "platform/sys/SimdDispatch.h"
 
 using namespace zel::sim;
 using zel::dev::DeviceEntry;
+using zel::processorSimdLevel;
+using zel::SimdLevel;
 
 namespace {
 
@@ -279,6 +282,7 @@ TEST(SimSensorTest, BadPixelDetectionFindsTheStuckSitesOnADarkFrame) {
 }
 
 TEST(SimSensorTest, FastPathMatchesTheReference) {
+    if (processorSimdLevel() < SimdLevel::Sse2) GTEST_SKIP() << "the processor runs the reference alone";
     std::mt19937 random(42);
     for (int width : {2, 16, 70, 2048}) {
         const int height = 9;
@@ -292,8 +296,10 @@ TEST(SimSensorTest, FastPathMatchesTheReference) {
             FrameScale::of(random() % 70000, uint8_t(random()), uint8_t(random()), uint8_t(random()));
         const SensorType type = sensorTypeFor("USB\\VID_FEA7&PID_0020\\1");
         std::vector<uint8_t> reference(values.size()), fast(values.size());
-        FrameSynth::renderScalar(plane, type, scale, noise, 3, reference.data());
-        FrameSynth::renderFast(plane, type, scale, noise, 3, fast.data());
+        FrameSynth::renderReference(plane, type, scale, noise, 3, reference.data());
+#if ZEL_SIMD_X86
+        FrameSynth::renderSse2(plane, type, scale, noise, 3, fast.data());
+#endif
         EXPECT_EQ(reference, fast) << width;
     }
 }

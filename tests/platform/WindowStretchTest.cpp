@@ -11,6 +11,13 @@ using namespace zel::win;
 
 namespace {
 
+// The fast path this build has; where there is no x86 the reference stands alone.
+#if ZEL_SIMD_X86
+constexpr auto stretchFast = stretchSse2;
+#else
+constexpr auto stretchFast = stretchReference;
+#endif
+
 // A picture with its own bytes, exactly stride x height of them, so that reading past the
 // end shows under the address sanitizer.
 struct OwnedPicture {
@@ -51,7 +58,7 @@ TEST(Stretch, FastPathEqualsTheReferenceOnRandomPicturesAndRectangles) {
         const RECT clip{pick(-5, w), pick(-5, h), pick(0, w + 5), pick(0, h + 5)};
         std::vector<uint32_t> a(static_cast<size_t>(w) * h, 0x12345678), b = a;
         Surface sa{a.data(), w, h}, sb{b.data(), w, h};
-        stretchScalar(p.picture, src, sa, destRect, clip);
+        stretchReference(p.picture, src, sa, destRect, clip);
         stretchFast(p.picture, src, sb, destRect, clip);
         ASSERT_EQ(a, b) << "round " << round;
     }
@@ -64,7 +71,7 @@ TEST(Stretch, FastPathEqualsTheReferenceForAFullCameraPictureInAPreview) {
     std::vector<uint32_t> a(1024 * 768), b(1024 * 768);
     Surface sa{a.data(), 1024, 768}, sb{b.data(), 1024, 768};
     const RECT src{0, 0, 2048, 1536}, dest{0, 0, 1024, 768};
-    stretchScalar(p.picture, src, sa, dest, dest);
+    stretchReference(p.picture, src, sa, dest, dest);
     stretchFast(p.picture, src, sb, dest, dest);
     EXPECT_EQ(a, b);
 }
@@ -79,7 +86,7 @@ TEST(Stretch, HalvingTakesThePixelUnderEachCentreAndKeepsBottomUpRowsTheRightWay
     Picture p{bits.data(), 4, 2, true, 24, 12, nullptr};
     std::vector<uint32_t> out(2, 0);
     Surface s{out.data(), 2, 1};
-    for (auto fn : {&stretchScalar, &stretchFast}) {
+    for (auto fn : {stretchReference, stretchFast}) {
         fn(p, RECT{0, 0, 4, 2}, s, RECT{0, 0, 2, 1}, RECT{0, 0, 2, 1});
         // Destination row 0 samples picture row 1 (the bottom one), columns 1 and 3.
         EXPECT_EQ(out[0], 0xFF000000u | 11u);

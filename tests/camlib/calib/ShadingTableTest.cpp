@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "camlib/calib/ShadingTable.h"
+#include "platform/sys/SimdDispatch.h"
 
 using namespace zel::camlib;
 
@@ -63,6 +64,7 @@ TEST(ShadingTable, TheLargestPictureStaysWithinTheTableAndKeepsUnitGainBeyondIt)
 }
 
 TEST(ShadingTable, FastApplicationMatchesTheReference) {
+    if (zel::processorSimdLevel() < zel::SimdLevel::Sse2) GTEST_SKIP() << "the processor runs the reference alone";
     std::mt19937 rng(7);
     for (size_t bytes : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(4099)}) {
         std::vector<uint8_t> a(bytes);
@@ -74,8 +76,10 @@ TEST(ShadingTable, FastApplicationMatchesTheReference) {
             g[i] = uint16_t(pick == 0 ? rng() % 128 : pick == 1 ? 64 + rng() % 64 : rng());
         }
         std::vector<uint8_t> b = a;
-        ShadingTable::applyScalar(a.data(), bytes, g.data());
-        ShadingTable::applyFast(b.data(), bytes, g.data());
+        ShadingTable::applyReference(a.data(), bytes, g.data());
+#if ZEL_SIMD_X86
+        ShadingTable::applySse2(b.data(), bytes, g.data());
+#endif
         EXPECT_EQ(a, b) << bytes;
     }
 }

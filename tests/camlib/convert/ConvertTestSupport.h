@@ -8,20 +8,9 @@
 #include "camlib/convert/MosaicPhase.h"
 #include "camlib/convert/RangeWeights.h"
 #include "camlib/convert/SharpPlanes.h"
-#include "camlib/convert/SimdLevel.h"
+#include "platform/sys/SimdDispatch.h"
 
 namespace zel::camlib::test {
-
-class ScopedSimdLevel {
-public:
-    explicit ScopedSimdLevel(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
-    ~ScopedSimdLevel() { setSimdLevel(saved_); }
-    ScopedSimdLevel(const ScopedSimdLevel &) = delete;
-    ScopedSimdLevel &operator=(const ScopedSimdLevel &) = delete;
-
-private:
-    SimdLevel saved_;
-};
 
 inline std::vector<uint8_t> randomBytes(size_t count, uint32_t seed) {
     std::mt19937 random(seed);

@@ -14,7 +14,6 @@
 namespace zel::camlib {
 namespace {
 
-using test::ScopedSimdLevel;
 
 struct Size {
     int width, height;
@@ -25,10 +24,8 @@ struct Size {
 constexpr Size kSmallSizes[] = {{64, 48}, {72, 40}, {104, 26}, {1944, 12}};
 constexpr Size kFrameSizes[] = {{2592, 1944}, {1944, 2592}, {2048, 1536}};
 constexpr MosaicPhase kPhases[] = {MosaicPhase::Rggb, MosaicPhase::Gbrg, MosaicPhase::Grbg};
-constexpr SimdLevel kFastLevels[] = {SimdLevel::Ssse3, SimdLevel::Avx2};
-
-// Runs the conversion with the reference and with each fast level, on fresh copies of
-// the mosaic and of a picture buffer holding the same earlier content.
+// Runs the conversion with the reference and with every level the processor runs, on
+// fresh copies of the mosaic and of a picture buffer holding the same earlier content.
 template <typename Convert>
 void expectSameBytes(const std::vector<uint8_t> &mosaic, size_t pictureBytes, Convert convert, const char *what) {
     const auto earlier = test::randomBytes(pictureBytes, 77);
@@ -40,12 +37,12 @@ void expectSameBytes(const std::vector<uint8_t> &mosaic, size_t pictureBytes, Co
     };
     std::vector<uint8_t> refMosaic, refPicture;
     run(SimdLevel::Scalar, refMosaic, refPicture);
-    for (SimdLevel level : kFastLevels) {
-        if (level > supportedSimdLevel()) continue;
+    for (SimdLevel level : kSimdLevels) {
+        if (level == SimdLevel::Scalar || level > processorSimdLevel()) continue;
         std::vector<uint8_t> m, p;
         run(level, m, p);
-        ASSERT_EQ(m, refMosaic) << what << " mosaic, level " << static_cast<int>(level);
-        ASSERT_EQ(p, refPicture) << what << " picture, level " << static_cast<int>(level);
+        ASSERT_EQ(m, refMosaic) << what << " mosaic, level " << simdLevelName(level);
+        ASSERT_EQ(p, refPicture) << what << " picture, level " << simdLevelName(level);
     }
 }
 

@@ -1,4 +1,5 @@
-// The YUY2 conversion with integer tables, byte for byte equal to the double formula.
+// The YUY2 conversion with integer tables, byte for byte equal to the double formula: the
+// path of processors without AVX2.
 // The same reasoning carries the AVX2 path.
 //
 // Each channel is Y plus a term of the colour pair. Truncating and flooring differ only
@@ -53,7 +54,7 @@ const Tables &tables() {
 
 }  // namespace
 
-void yuy2ToBgrTable(int width, int height, const uint8_t *source, uint8_t *destination) {
+void yuy2ToBgrSse2(int width, int height, const uint8_t *source, uint8_t *destination) {
     const Tables &t = tables();
     const uint8_t *limit = t.limit + 256;
     const int groups = width / 2;
