@@ -116,9 +116,9 @@ TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
     } cases[] = {
         {"grab --bmp x.bmp", false, 1, "no UVC camera"},
         {"grab --bmp /nonexistent-folder/x.bmp", true, 1, "could not store /nonexistent-folder/x.bmp"},
-        {"grab --turns 4 --bmp x.bmp", true, 2, "bad option or value '--turns 4'"},
-        {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad option or value '--area 1,2,3'"},
-        {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad option or value '--area -1,0,5,5'"},
+        {"grab --turns 4 --bmp x.bmp", true, 2, "bad value '4' for --turns"},
+        {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad value '1,2,3' for --area"},
+        {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad value '-1,0,5,5' for --area"},
         {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 640x480 picture"},
         {"grab --bmp a.bmp --jpeg b.jpg", true, 2, "give one of"},
         {"grab --every 1 --seconds 1", true, 2, "give one of"},
