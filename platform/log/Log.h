@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "zel/export.h"
+
 namespace zel::log {
 
 enum class Level { Info, Warning, Error };
@@ -15,21 +17,21 @@ enum class Level { Info, Warning, Error };
 // Which part of the system speaks.
 enum class Category { Devices, Files, Ini, Text, Ui, Video, Camlib, Capture };
 
-const char *categoryName(Category category);
+ZEL_PLATFORM_API const char *categoryName(Category category);
 
 // Receives each message without its line end; may be called from any thread, one message at
 // a time. A sink must not log itself.
 using Sink = std::function<void(Category, Level, std::string_view message)>;
 
 // Replaces the sink; an empty sink restores the default. Returns the previous sink.
-Sink setSink(Sink sink);
+ZEL_PLATFORM_API Sink setSink(Sink sink);
 
-void write(Category category, Level level, std::string_view message);
-[[gnu::format(printf, 3, 4)]] void writef(Category category, Level level, const char *format, ...);
+ZEL_PLATFORM_API void write(Category category, Level level, std::string_view message);
+[[gnu::format(printf, 3, 4)]] ZEL_PLATFORM_API void writef(Category category, Level level, const char *format, ...);
 
 // An output stream for code that reports through std::ostream: each finished line becomes
 // one message.
-class LineStream : public std::ostream {
+class ZEL_PLATFORM_API LineStream : public std::ostream {
 public:
     LineStream(Category category, Level level);
     ~LineStream() override;
