@@ -2,6 +2,7 @@
 // the same words, exit code 2.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "ZelcamRun.h"
@@ -14,6 +15,17 @@ struct Case {
     const char *args;
     const char *says;
 };
+
+// "grab --size=640x-1" -> "grab_size_640x_1": a readable test name.
+std::string nameOf(const ::testing::TestParamInfo<Case> &info) {
+    std::string name;
+    for (const char *c = info.param.args; *c; ++c) {
+        const bool word = std::isalnum(static_cast<unsigned char>(*c));
+        if (word) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    return name + "_" + std::to_string(info.index);
+}
 
 class ZelcamOptionsTest : public ::testing::TestWithParam<Case> {};
 
@@ -44,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"calibrate pixels --index 1x", "zelcam calibrate: bad value '1x' for --index\n"},
                       Case{"grab --every 0 --folder d", "zelcam grab: bad value '0' for --every\n"},
                       Case{"grab --button=1", "zelcam grab: bad value '1' for --button\n"},
-                      Case{"preview --window 9000x10", "zelcam preview: bad value '9000x10' for --window\n"}));
+                      Case{"preview --window 9000x10", "zelcam preview: bad value '9000x10' for --window\n"}),
+    nameOf);
 
 }  // namespace
