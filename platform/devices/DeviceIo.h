@@ -107,8 +107,8 @@ private:
 
 // Win32-style calls on device handles.
 ZEL_PLATFORM_API HANDLE openDevice(const std::string &devicePath);
-ZEL_PLATFORM_API bool deviceIoControl(HANDLE device, uint32_t code, const void *in, uint32_t inSize, void *out, uint32_t outSize,
-                     uint32_t *returned);
+ZEL_PLATFORM_API bool deviceIoControl(HANDLE device, uint32_t code, const void *in, uint32_t inSize, void *out,
+                                      uint32_t outSize, uint32_t *returned);
 ZEL_PLATFORM_API bool readFile(HANDLE device, void *buffer, uint32_t size, uint32_t *got);
 ZEL_PLATFORM_API bool closeHandle(HANDLE device);
 

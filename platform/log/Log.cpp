@@ -88,7 +88,7 @@ private:
     std::string line_;
 };
 
-LineStream::LineStream(Category category, Level level) 
+LineStream::LineStream(Category category, Level level)
     : std::ostream(nullptr), buffer_(std::make_unique<Buffer>(category, level)) {
     rdbuf(buffer_.get());
 }

@@ -62,7 +62,8 @@ protected:
         fs::remove_all(base_);
     }
     bool start() {
-        return (Initialize(parent_, nullptr, &context_, nullptr) & 0xFF) && zel::test::pumpUntil([&] { return GetRawFrame(&context_) & 0xFF; });
+        return (Initialize(parent_, nullptr, &context_, nullptr) & 0xFF) &&
+               zel::test::pumpUntil([&] { return GetRawFrame(&context_) & 0xFF; });
     }
 
     zel::ManualClock clock_;
@@ -87,7 +88,8 @@ TEST_F(BackgroundCaptureTest, AutoCollectStoresTheFirstPictureAtOnce) {
     EXPECT_TRUE(names(folder_).empty());
 
     EXPECT_NE(StartAutoCollect(5, folder_.c_str()), 0);
-    EXPECT_TRUE(zel::test::pumpUntil([&] { return names(folder_) == std::set<std::string>{"XXXX20120310080509.jpg"}; }));
+    EXPECT_TRUE(
+        zel::test::pumpUntil([&] { return names(folder_) == std::set<std::string>{"XXXX20120310080509.jpg"}; }));
     StopAutoCollect();
     clock_.advance(7000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

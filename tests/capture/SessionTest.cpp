@@ -176,7 +176,8 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     const std::string path = (std::filesystem::temp_directory_path() / ("capture-session-" + std::to_string(getpid()) + ".avi")).string();
     std::filesystem::remove(path);
     StartVideo(path.c_str(), 0);
-    ASSERT_TRUE(zel::test::pumpUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil(
+        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
     EXPECT_NE(StopVideo(), 0);
     Uninitialize();
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -192,7 +193,8 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     ASSERT_TRUE(Initialize(parent_, &status_, &context_, &captureWindow_) & 0xFF);
     EXPECT_NE(StopVideo(), 0);  // no recording yet: nothing to stop, the next one still runs
     StartVideo(path.c_str(), 1);  // the codec comes from the codec choice
-    ASSERT_TRUE(zel::test::pumpUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil(
+        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
     EXPECT_NE(Uninitialize(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 20000u);
     std::filesystem::remove(path);

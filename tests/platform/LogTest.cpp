@@ -55,7 +55,8 @@ TEST(LogTest, EachFinishedLineOfAStreamIsOneMessage) {
     CollectingSink sink;
     {
         log::LineStream stream(log::Category::Devices, log::Level::Warning);
-        stream << "first " << 1 << "\nsecond\n" << "unfinished";
+        stream << "first " << 1 << "\nsecond\n"
+               << "unfinished";
     }
     ASSERT_EQ(sink.entries.size(), 3u);
     EXPECT_EQ(sink.entries[0].message, "first 1");

@@ -8,12 +8,10 @@ namespace zel::test {
 
 // Polls the condition every millisecond until it holds or the limit has passed; returns
 // whether it holds.
-bool waitUntil(const std::function<bool()> &condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Pumps this thread's window messages until the condition holds or the limit has passed;
 // returns whether it holds.
-bool pumpUntil(const std::function<bool()> &condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool pumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 }  // namespace zel::test

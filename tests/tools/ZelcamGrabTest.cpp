@@ -7,7 +7,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 #include "ZelcamRun.h"
@@ -20,14 +19,7 @@ namespace fs = std::filesystem;
 
 class ZelcamGrabTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zelcam-grab-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        table_ = (dir_ / "devices.ini").string();
-        std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    std::string path(const std::string &name) const { return folder_.path(name); }
 
     // Width and height from a BMP header, or from djpeg's PNM output for a JPEG.
     static std::pair<int, int> pictureSize(const std::string &file) {
@@ -50,8 +42,9 @@ protected:
         return {width, height};
     }
 
-    fs::path dir_;
-    std::string table_;
+    zel::tools::test::ScratchFolder folder_;
+    fs::path dir_ = folder_.path("");
+    std::string table_ = folder_.table("model=uvc\nnoise=0");
 };
 
 TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {

@@ -157,7 +157,8 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     int index = 1, wait = 30;
     const CommandLine line{"calibrate",
                            {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600)},
-                           help, [&](const std::string &word) {
+                           help,
+                           [&](const std::string &word) {
                                if ((word != "pixels" && word != "shading") || !what.empty()) return false;
                                what = word;
                                return true;

@@ -7,7 +7,9 @@
 
 namespace zel::tools {
 
-Option flag(std::string name, bool &to) { return {std::move(name), {}, [&to] { to = true; }, {}}; }
+Option flag(std::string name, bool &to) {
+    return {std::move(name), {}, [&to] { to = true; }, {}};
+}
 
 Option text(std::string name, std::string &to) {
     return custom(std::move(name), [&to](const std::string &v) {

@@ -35,9 +35,9 @@ Option size(std::string name, int &width, int &height);
 Option custom(std::string name, std::function<bool(const std::string &value)> take, std::string expected = "");
 
 struct CommandLine {
-    const char *command;                      // as it appears in messages: "still"
+    const char *command;  // as it appears in messages: "still"
     std::vector<Option> options;
-    void (*help)(std::ostream &out);          // for --help and -h
+    void (*help)(std::ostream &out);  // for --help and -h
     // Takes a word that is not an option (a subcommand's own argument); empty: no such words.
     std::function<bool(const std::string &word)> word = {};
 };

@@ -57,18 +57,18 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
     int frameWidth = 2048, frameHeight = 1536, windowWidth = 1024, windowHeight = 768;
     double seconds = 2.0;
     std::string bmpPath, aviPath;
-    const CommandLine line{"preview",
-                           {custom("--size", [&](const std::string &v) { return withinWindow(v, frameWidth, frameHeight); }),
-                            custom("--window",
-                                   [&](const std::string &v) { return withinWindow(v, windowWidth, windowHeight); }),
-                            custom("--seconds",
-                                   [&](const std::string &v) {
-                                       char *end = nullptr;
-                                       seconds = std::strtod(v.c_str(), &end);
-                                       return !v.empty() && end && !*end && seconds >= 0 && seconds <= 3600;
-                                   }),
-                            text("--out", bmpPath), text("--record", aviPath)},
-                           help};
+    const CommandLine line{
+        "preview",
+        {custom("--size", [&](const std::string &v) { return withinWindow(v, frameWidth, frameHeight); }),
+         custom("--window", [&](const std::string &v) { return withinWindow(v, windowWidth, windowHeight); }),
+         custom("--seconds",
+                [&](const std::string &v) {
+                    char *end = nullptr;
+                    seconds = std::strtod(v.c_str(), &end);
+                    return !v.empty() && end && !*end && seconds >= 0 && seconds <= 3600;
+                }),
+         text("--out", bmpPath), text("--record", aviPath)},
+        help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
 
     std::string why;

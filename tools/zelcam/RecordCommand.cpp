@@ -30,16 +30,16 @@ void help(std::ostream &out) {
 int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "video.avi", codec = "MJPG";
     int seconds = 3, index = 1, width = 0, height = 0, color = 0;
-    const CommandLine line{"record",
-                           {text("--out", path), number("--seconds", seconds, 1, 3600),
-                            custom("--codec",
-                                   [&](const std::string &v) {
-                                       codec = v;
-                                       return v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
-                                   }),
-                            number("--index", index, 1, 64), size("--size", width, height),
-                            number("--color", color, 0, 15)},
-                           help};
+    const CommandLine line{
+        "record",
+        {text("--out", path), number("--seconds", seconds, 1, 3600),
+         custom("--codec",
+                [&](const std::string &v) {
+                    codec = v;
+                    return v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
+                }),
+         number("--index", index, 1, 64), size("--size", width, height), number("--color", color, 0, 15)},
+        help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     // The library asks the system for the codec; headless, the environment answers.
     ::setenv("ZEL_AVI_CODEC", codec == "MJPG" ? "MJPG" : "DIB ", 1);
