@@ -6,7 +6,7 @@
 
 #include "camlib/CameraDevice.h"
 #include "camlib/GrbgCameraDevice.h"
-#include "tests/camlib/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace zel::camlib;
 namespace allocations = zel::test::allocations;
