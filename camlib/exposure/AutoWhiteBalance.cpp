@@ -1,6 +1,8 @@
 #include "camlib/exposure/AutoWhiteBalance.h"
 
-#include "camlib/CameraDevice.h"
+#include <mutex>
+
+#include "camlib/exposure/ExposureTarget.h"
 
 namespace zel::camlib {
 
@@ -42,92 +44,87 @@ void AutoWhiteBalance::drawMark(uint8_t *picture, int width, int height) {
     }
 }
 
-void AutoWhiteBalance::step(CameraDevice &d, int width, int height, uint8_t *picture) {
-    if (d.monochrome) {
-        d.awbOn = 0;
+void AutoWhiteBalance::step(ExposureTarget &camera, int width, int height, uint8_t *picture) {
+    State &s = state_;
+    std::atomic<int32_t> &parametersChanged = camera.parametersChanged();
+    device::CaptureRecord &record = camera.captureRecord();
+    if (camera.monochrome()) {
+        s.awbOn = 0;
         return;
     }
-    if (d.bitsPerPixel == 24) {
-        d.parametersChanged = 1;
-        if (--d.awbCountdown == 0) {
-            d.awbCountdown = 2;
+    if (camera.bitsPerPixel() == 24) {
+        parametersChanged = 1;
+        if (--s.awbCountdown == 0) {
+            s.awbCountdown = 2;
             const Averages a = measure(picture, width, height);
-            if (d.showAutoMark) drawMark(picture, width, height);
-            std::unique_lock lock(d.capLock);
-            CapInfo &rec = d.capInfo;
-            if (d.awbExposureState == kSettled && d.awbRedState == kSettled && d.awbBlueState == kSettled) {
-                d.awbExposureState = d.awbRedState = d.awbBlueState = kNotStarted;
-                d.redDown = d.redUp = d.blueDown = d.blueUp = 256;
+            if (camera.showAutoMark()) drawMark(picture, width, height);
+            std::unique_lock lock(record.capLock);
+            CapInfo &rec = record.capInfo;
+            if (s.awbExposureState == kSettled && s.awbRedState == kSettled && s.awbBlueState == kSettled) {
+                s.awbExposureState = s.awbRedState = s.awbBlueState = kNotStarted;
+                s.redDown = s.redUp = s.blueDown = s.blueUp = 256;
                 const uintptr_t packed = uintptr_t(rec.gainRed) | uintptr_t(rec.gainGreen) << 8 |
                                          uintptr_t(rec.gainBlue) << 16 |
                                          uintptr_t(uint8_t(rec.exposure / 8)) << 24;
-                const uintptr_t stepReached = uintptr_t(d.exposureStep);
+                const uintptr_t stepReached = uintptr_t(record.exposureStep);
                 lock.unlock();
                 // Stopped by hand meanwhile: the caller gets no callback.
-                if (d.awbOn.exchange(0)) {
-                    AwbDoneCallback done;
-                    void *context;
-                    {
-                        std::lock_guard settings(d.settingsLock);
-                        done = d.awbDone;
-                        context = d.callbackContext;
-                    }
-                    if (done) done(packed, stepReached, context);
-                }
+                if (s.awbOn.exchange(0)) camera.whiteBalanceDone(packed, stepReached);
                 lock.lock();
-            } else if (d.awbExposureState != kSettled) {
+            } else if (s.awbExposureState != kSettled) {
                 const int y = (601 * a.green + 306 * a.red + 117 * a.blue) >> 10;
-                int &state = d.awbExposureState;
+                int &state = s.awbExposureState;
                 if (y < kLumaLow) {
                     if (state == 1) state = kSettled;
-                    else if (d.exposureStep < CameraDevice::kExposureSteps) ++d.exposureStep, state = 0;
+                    else if (record.exposureStep < device::CaptureRecord::kExposureSteps)
+                        ++record.exposureStep, state = 0;
                     else state = kSettled;
                 } else if (y > kLumaHigh) {
                     if (state == 0) state = kSettled;
-                    else if (d.exposureStep > 0) --d.exposureStep, state = 1;
-                    else d.exposureStep = 0, state = kSettled;
+                    else if (record.exposureStep > 0) --record.exposureStep, state = 1;
+                    else record.exposureStep = 0, state = kSettled;
                 } else {
                     state = kSettled;
                 }
             } else {
-                if (d.awbRedState != kSettled) {
-                    int &state = d.awbRedState;
+                if (s.awbRedState != kSettled) {
+                    int &state = s.awbRedState;
                     if (a.red > a.green && state != 1 && rec.gainRed >= kGainLow) {
-                        d.redDown = a.red - a.green;
+                        s.redDown = a.red - a.green;
                         --rec.gainRed;
                         state = 0;
                     } else if (a.red < a.green && state != 0 && rec.gainRed < kGainHigh) {
-                        d.redUp = a.green - a.red;
+                        s.redUp = a.green - a.red;
                         ++rec.gainRed;
                         state = 1;
                     } else {
                         state = kSettled;
-                        if (a.green - a.red > d.redDown) ++rec.gainRed;
-                        if (a.red - a.green > d.redUp) --rec.gainRed;
+                        if (a.green - a.red > s.redDown) ++rec.gainRed;
+                        if (a.red - a.green > s.redUp) --rec.gainRed;
                     }
                 }
-                if (d.awbBlueState != kSettled) {
-                    int &state = d.awbBlueState;
+                if (s.awbBlueState != kSettled) {
+                    int &state = s.awbBlueState;
                     if (a.blue < a.green && state != 0 && rec.gainBlue < kGainHigh) {
-                        d.blueUp = a.green - a.blue;
+                        s.blueUp = a.green - a.blue;
                         ++rec.gainBlue;
                         state = 1;
                     } else if (a.blue > a.green && state != 1 && rec.gainBlue >= kGainLow) {
-                        d.blueDown = a.blue - a.green;
+                        s.blueDown = a.blue - a.green;
                         --rec.gainBlue;
                         state = 0;
                     } else {
                         state = kSettled;
-                        if (a.blue - a.green > d.blueUp) --rec.gainBlue;
-                        if (a.green - a.blue > d.blueDown) ++rec.gainBlue;
+                        if (a.blue - a.green > s.blueUp) --rec.gainBlue;
+                        if (a.green - a.blue > s.blueDown) ++rec.gainBlue;
                     }
                 }
             }
         }
     }
-    if (d.parametersChanged) {
-        std::lock_guard lock(d.capLock);
-        d.sendCapInfoLocked();
+    if (parametersChanged) {
+        std::lock_guard lock(record.capLock);
+        camera.sendCapInfoLocked();
     }
 }
 
