@@ -45,87 +45,86 @@ void AutoWhiteBalance::drawMark(uint8_t *picture, int width, int height) {
 }
 
 void AutoWhiteBalance::step(ExposureTarget &camera, int width, int height, uint8_t *picture) {
-    State &s = state_;
-    std::atomic<int32_t> &parametersChanged = camera.parametersChanged();
-    device::CaptureRecord &record = camera.captureRecord();
     if (camera.monochrome()) {
-        s.awbOn = 0;
+        state_.awbOn = 0;
         return;
     }
+    std::atomic<int32_t> &parametersChanged = camera.parametersChanged();
     if (camera.bitsPerPixel() == 24) {
         parametersChanged = 1;
-        if (--s.awbCountdown == 0) {
-            s.awbCountdown = 2;
+        if (--state_.awbCountdown == 0) {
+            state_.awbCountdown = 2;
             const Averages a = measure(picture, width, height);
             if (camera.showAutoMark()) drawMark(picture, width, height);
-            std::unique_lock lock(record.capLock);
-            CapInfo &rec = record.capInfo;
-            if (s.awbExposureState == kSettled && s.awbRedState == kSettled && s.awbBlueState == kSettled) {
-                s.awbExposureState = s.awbRedState = s.awbBlueState = kNotStarted;
-                s.redDown = s.redUp = s.blueDown = s.blueUp = 256;
-                const uintptr_t packed = uintptr_t(rec.gainRed) | uintptr_t(rec.gainGreen) << 8 |
-                                         uintptr_t(rec.gainBlue) << 16 |
-                                         uintptr_t(uint8_t(rec.exposure / 8)) << 24;
-                const uintptr_t stepReached = uintptr_t(record.exposureStep);
-                lock.unlock();
-                // Stopped by hand meanwhile: the caller gets no callback.
-                if (s.awbOn.exchange(0)) camera.whiteBalanceDone(packed, stepReached);
-                lock.lock();
-            } else if (s.awbExposureState != kSettled) {
-                const int y = (601 * a.green + 306 * a.red + 117 * a.blue) >> 10;
-                int &state = s.awbExposureState;
-                if (y < kLumaLow) {
-                    if (state == 1) state = kSettled;
-                    else if (record.exposureStep < device::CaptureRecord::kExposureSteps)
-                        ++record.exposureStep, state = 0;
-                    else state = kSettled;
-                } else if (y > kLumaHigh) {
-                    if (state == 0) state = kSettled;
-                    else if (record.exposureStep > 0) --record.exposureStep, state = 1;
-                    else record.exposureStep = 0, state = kSettled;
-                } else {
-                    state = kSettled;
-                }
-            } else {
-                if (s.awbRedState != kSettled) {
-                    int &state = s.awbRedState;
-                    if (a.red > a.green && state != 1 && rec.gainRed >= kGainLow) {
-                        s.redDown = a.red - a.green;
-                        --rec.gainRed;
-                        state = 0;
-                    } else if (a.red < a.green && state != 0 && rec.gainRed < kGainHigh) {
-                        s.redUp = a.green - a.red;
-                        ++rec.gainRed;
-                        state = 1;
-                    } else {
-                        state = kSettled;
-                        if (a.green - a.red > s.redDown) ++rec.gainRed;
-                        if (a.red - a.green > s.redUp) --rec.gainRed;
-                    }
-                }
-                if (s.awbBlueState != kSettled) {
-                    int &state = s.awbBlueState;
-                    if (a.blue < a.green && state != 0 && rec.gainBlue < kGainHigh) {
-                        s.blueUp = a.green - a.blue;
-                        ++rec.gainBlue;
-                        state = 1;
-                    } else if (a.blue > a.green && state != 1 && rec.gainBlue >= kGainLow) {
-                        s.blueDown = a.blue - a.green;
-                        --rec.gainBlue;
-                        state = 0;
-                    } else {
-                        state = kSettled;
-                        if (a.blue - a.green > s.blueUp) --rec.gainBlue;
-                        if (a.green - a.blue > s.blueDown) ++rec.gainBlue;
-                    }
-                }
-            }
+            advance(camera, a);
         }
     }
     if (parametersChanged) {
-        std::lock_guard lock(record.capLock);
+        std::lock_guard lock(camera.captureRecord().capLock);
         camera.sendCapInfoLocked();
     }
+}
+
+namespace {
+// The exposure phase: one step toward a brightness between kLumaLow and kLumaHigh, settled
+// inside that range, at either end of the table, or when the direction would reverse.
+void stepExposure(int luma, int32_t &step, int32_t &state) {
+    if (luma < kLumaLow) {
+        if (state == 1) state = kSettled;
+        else if (step < device::CaptureRecord::kExposureSteps) ++step, state = 0;
+        else state = kSettled;
+    } else if (luma > kLumaHigh) {
+        if (state == 0) state = kSettled;
+        else if (step > 0) --step, state = 1;
+        else step = 0, state = kSettled;
+    } else {
+        state = kSettled;
+    }
+}
+
+// One unit of a colour gain toward the green average (state 0 stepping down, 1 up). When it
+// would cross over, the channel settles on the better of its last two gains: the difference
+// before the last step (down, up) against the one now.
+void walkGain(int level, int green, uint8_t &gain, int32_t &state, int32_t &down, int32_t &up) {
+    if (level > green && state != 1 && gain >= kGainLow) {
+        down = level - green;
+        --gain;
+        state = 0;
+    } else if (level < green && state != 0 && gain < kGainHigh) {
+        up = green - level;
+        ++gain;
+        state = 1;
+    } else {
+        state = kSettled;
+        if (green - level > down) ++gain;
+        if (level - green > up) --gain;
+    }
+}
+}  // namespace
+
+void AutoWhiteBalance::advance(ExposureTarget &camera, const Averages &a) {
+    State &s = state_;
+    device::CaptureRecord &record = camera.captureRecord();
+    std::unique_lock lock(record.capLock);
+    CapInfo &rec = record.capInfo;
+    if (s.awbExposureState != kSettled) {
+        stepExposure((601 * a.green + 306 * a.red + 117 * a.blue) >> 10, record.exposureStep, s.awbExposureState);
+        return;
+    }
+    if (s.awbRedState != kSettled || s.awbBlueState != kSettled) {
+        if (s.awbRedState != kSettled) walkGain(a.red, a.green, rec.gainRed, s.awbRedState, s.redDown, s.redUp);
+        if (s.awbBlueState != kSettled) walkGain(a.blue, a.green, rec.gainBlue, s.awbBlueState, s.blueDown, s.blueUp);
+        return;
+    }
+    // All settled: ready for the next start, and the caller gets the gains and the step.
+    s.awbExposureState = s.awbRedState = s.awbBlueState = kNotStarted;
+    s.redDown = s.redUp = s.blueDown = s.blueUp = 256;
+    const uintptr_t packed = uintptr_t(rec.gainRed) | uintptr_t(rec.gainGreen) << 8 | uintptr_t(rec.gainBlue) << 16 |
+                             uintptr_t(uint8_t(rec.exposure / 8)) << 24;
+    const uintptr_t stepReached = uintptr_t(record.exposureStep);
+    lock.unlock();
+    // Stopped by hand meanwhile: the caller gets no callback.
+    if (s.awbOn.exchange(0)) camera.whiteBalanceDone(packed, stepReached);
 }
 
 }  // namespace zel::camlib

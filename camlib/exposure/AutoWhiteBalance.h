@@ -42,6 +42,9 @@ public:
     void step(ExposureTarget &camera, int width, int height, uint8_t *picture);
 
 private:
+    // The phase a measurement moves on: exposure, then the gains, then the report.
+    void advance(ExposureTarget &camera, const Averages &averages);
+
     State state_;
 };
 
