@@ -1,0 +1,18 @@
+#pragma once
+// The user manual: an HTML file shipped beside the program (manual/ next to the binary, or
+// the installed share/zeldesk/manual/), opened with the desktop's default viewer.
+#include <QString>
+
+class QWidget;
+
+namespace zel::desk {
+
+inline constexpr char kUserManualFile[] = "ZelDesk-manual.html";
+
+// The manual's full path; empty when no copy is found.
+QString userManualPath();
+
+// Opens the manual; tells the operator when it is missing or no viewer takes it.
+void openUserManual(QWidget *parent);
+
+}  // namespace zel::desk
