@@ -26,7 +26,8 @@ bool TimedCapture::start() {
 
 void TimedCapture::run(Loop &loop) {
     std::unique_lock lock(mutex_);
-    while (!quit_ && interval_ != 0 && previewRunning_) {
+    // A negative interval (typed as such) ends the loop rather than posting without a pause.
+    while (!quit_ && interval_ > 0 && previewRunning_) {
         lock.unlock();
         post_();
         lock.lock();

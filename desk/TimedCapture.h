@@ -1,6 +1,6 @@
 #pragma once
 // Timed capture: loops on threads of their own that post the capture command to the main
-// window, at once and then after every interval, while the interval is not 0 and the
+// window, at once and then after every interval, while the interval is above 0 and the
 // preview runs. Every loop reads the same interval, so stopping (interval 0) ends them all
 // after their current sleep; starting while loops run adds a further loop. The loops only
 // post: every capture runs on the UI thread.
