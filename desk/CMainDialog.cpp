@@ -106,7 +106,7 @@ void CMainDialog::createControls() {
     verticalBar_ = withId(new QScrollBar(Qt::Vertical, this), ids::verticalBar);
     horizontalBar_->hide();
     verticalBar_->hide();
-    view_ = std::make_unique<PictureView>(pictureArea_, horizontalBar_, verticalBar_);
+    view_ = new PictureView(pictureArea_, horizontalBar_, verticalBar_);
 
     button("视频预览", ids::previewButton, 8, true);
     button("采集图像", ids::captureButton, 42);

@@ -62,7 +62,7 @@ public:
     CCaptureAdapter *adapter() const { return adapter_.get(); }
     zel::qt::WindowHost *previewHost() const { return host_; }
     DeskImageList *imageList() const { return imageList_; }
-    PictureView *pictureView() const { return view_.get(); }
+    PictureView *pictureView() const { return view_; }
     TimedCapture &timedCapture() { return timed_; }
     // Whether a control or menu command is enabled.
     bool isCommandEnabled(int id) const;
@@ -109,7 +109,7 @@ private:
     CXPComboBox *paperList_ = nullptr;
     CXPComboBox *formatList_ = nullptr;
     QLineEdit *intervalEdit_ = nullptr;
-    std::unique_ptr<PictureView> view_;
+    PictureView *view_ = nullptr;  // a child of the picture area
     QPointer<CProgressDialog> wait_;
     QPointer<CSavePathDialog> savePathDialog_;
 

@@ -35,7 +35,8 @@ public:
     void reject() override;
 
 signals:
-    // The save folder changed (stored form, system code page); pictures go there from now on.
+    // The save folder changed (the stored form; saveFolder() has it in the system code
+    // page); pictures go there from now on.
     void saveFolderChanged(const QString &folder);
 
 private:

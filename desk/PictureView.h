@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "desk/ScrollRules.h"
@@ -72,7 +73,7 @@ private:
     friend class Canvas;
 
     void barAction(Qt::Orientation orientation, int action);
-    void applyZoom(bool redraw);
+    void applyZoom(QSize drawn);
     void layoutFor(QSize content, bool resetPositions);
     void paint(QWidget *target, const QRect &dirty);
     void mousePress(QPoint at);
@@ -95,7 +96,6 @@ private:
     QPoint offset_;
     bool dragging_ = false;
     QPoint last_;
-    bool noErase_ = false;
     int openGeneration_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "desk/SaveFolder.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/PathMapper.h"
 #include "platform/ini/PrivateProfile.h"
 
 namespace zel::desk {
@@ -16,6 +17,11 @@ std::string readSaveFolder() {
         return EnsureFolder(kDefaultFolder) ? kDefaultFolder : std::string();
     }
     if (value == kDefaultFolderValue) return kDefaultFolder;
+    return value;
+}
+
+std::string folderOfValue(const std::string &value) {
+    if (value == kDefaultFolderValue || value == kUnsetValue || value == "\\\\") return kDefaultFolder;
     return value;
 }
 
@@ -44,6 +50,34 @@ std::string displayForm(const std::string &stored) {
         if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == '\\') ++i;
     }
     return shown;
+}
+
+std::string hostSeparators(std::string path) {
+    if (path.empty() || path.front() != '/') return path;
+    std::string host;
+    host.reserve(path.size());
+    for (const char c : path) {
+        const bool separator = c == '\\' || c == '/';
+        if (separator && !host.empty() && host.back() == '/') continue;
+        host += separator ? '/' : c;
+    }
+    return host;
+}
+
+std::string folderFromBrowser(const std::string &chosen) {
+    if (chosen.empty() || chosen.front() != '/') return chosen;
+    std::string host = hostSeparators(chosen);
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        const std::string drive = files::driveDirectory(letter);
+        if (drive.empty() || host.compare(0, drive.size(), drive) != 0) continue;
+        if (host.size() != drive.size() && host[drive.size()] != '/') continue;
+        std::string windows = std::string(1, char(letter - 'a' + 'A')) + ":\\";
+        for (size_t i = drive.size() + (host.size() > drive.size() ? 1 : 0); i < host.size(); ++i)
+            windows += host[i] == '/' ? '\\' : host[i];
+        return windows;
+    }
+    return host;
 }
 
 bool writeSaveFolder(const std::string &folder) {

@@ -23,6 +23,10 @@ std::string readSaveFolderValue();
 // a check; any other value is the folder unchanged.
 std::string readSaveFolder();
 
+// The folder an INI value stands for while the program runs: "Photos" and the unset values
+// give "Photos\", anything else is the value itself.
+std::string folderOfValue(const std::string &value);
+
 // Makes sure a folder exists: a separator is appended when missing; when nothing matches
 // path + "*.*", the folder (one level) is created. False only when that creation fails.
 bool EnsureFolder(const std::string &path);
@@ -32,6 +36,20 @@ std::string storedForm(const std::string &folder);
 
 // The form shown to the operator: every pair of backslashes becomes one.
 std::string displayForm(const std::string &stored);
+
+// A path the file layer takes as it is meant: a host path (starting with "/", as the
+// desktop's folder browser gives) has its runs of "\" and "/" turned into one "/", since
+// host paths are taken literally; other paths are returned unchanged.
+std::string hostSeparators(std::string path);
+
+// The path of a picture in the save folder: the folder followed directly by the name.
+inline std::string picturePath(const std::string &folder, const std::string &name) {
+    return hostSeparators(folder + name);
+}
+
+// A folder chosen in the desktop's folder browser, in the form the program keeps: inside a
+// drive's directory it becomes "X:\..." (D:\scan), anywhere else it stays a host path.
+std::string folderFromBrowser(const std::string &chosen);
 
 // Writes the value unchanged as the INI value; false when it cannot be stored.
 bool writeSaveFolder(const std::string &folder);

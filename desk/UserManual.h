@@ -12,7 +12,11 @@ inline constexpr char kUserManualFile[] = "ZelDesk-manual.html";
 // The manual's full path; empty when no copy is found.
 QString userManualPath();
 
-// Opens the manual; tells the operator when it is missing or no viewer takes it.
+// Opens that file with the desktop's viewer; false, after telling the operator, when it is
+// missing or no viewer takes it.
+bool openUserManualFile(const QString &path);
+
+// Opens the program's manual (userManualPath).
 void openUserManual(QWidget *parent);
 
 }  // namespace zel::desk
