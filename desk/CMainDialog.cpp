@@ -17,6 +17,7 @@
 #include "desk/CaptureCommands.h"
 #include "desk/DeskIds.h"
 #include "desk/DeskImageList.h"
+#include "desk/DeskMessageBox.h"
 #include "desk/MinimumSize.h"
 #include "desk/PictureView.h"
 #include "desk/ProgramIcon.h"
@@ -29,7 +30,6 @@
 #include "desk/common/ControlId.h"
 #include "desk/common/MessageEvent.h"
 #include "platform/qt/WindowHost.h"
-#include "platform/ui/UiService.h"
 
 namespace zel::desk {
 
@@ -48,9 +48,6 @@ constexpr LayoutEntry layoutTable[] = {
 
 // The client size of the window as first laid out (its template, below the menu).
 constexpr int templateWidth = 826, templateHeight = 541;
-
-// Message boxes of the program carry its name.
-constexpr char boxCaption[] = "ZelDesk";
 
 }  // namespace
 
@@ -193,7 +190,10 @@ bool CMainDialog::initDialog() {
     adapter_ = std::make_unique<CCaptureAdapter>(host_->window());
     if (!adapter_->IsOk()) {
         destroyWaitDialog();
-        ui::messageBox(nullptr, noCameraText, boxCaption, MB_ICONWARNING);
+        // Events queued since the wait dialog showed run first: a scripted operator queues
+        // its answer for this box then.
+        QCoreApplication::processEvents();
+        deskMessageBox(noCameraText, MB_ICONWARNING);
         adapter_->Uninitialize();
         adapter_.reset();
         return false;
@@ -207,7 +207,8 @@ bool CMainDialog::initDialog() {
     saveFolder_ = readSaveFolder();
     if (saveFolder_.empty()) {
         destroyWaitDialog();
-        ui::messageBox(nullptr, folderFailedText, boxCaption, MB_OK);
+        QCoreApplication::processEvents();
+        deskMessageBox(folderFailedText, MB_OK);
         shutdown(QDialog::Rejected);
         return false;
     }
@@ -234,9 +235,9 @@ void CMainDialog::showWaitDialog(const char *text) {
     wait_->show();
     MessageEvent set(CProgressDialog::setTextMessage, reinterpret_cast<uintptr_t>(text), 0);
     QCoreApplication::sendEvent(wait_, &set);
-    // Let the wait dialog paint (and a scripted operator begin) before the camera starts.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Painted here and now: the event loop does not run before start-up has finished, so
+    // that nothing (a scripted operator included) reaches the window half set up.
+    wait_->repaint();
 }
 
 void CMainDialog::destroyWaitDialog() { delete wait_.data(); }
@@ -386,7 +387,7 @@ void CMainDialog::formatSelected(int index) { formatChoice_ = formatChoiceFor(in
 
 void CMainDialog::startRecording() {
     if (!EnsureFolder(videoFolder)) {
-        ui::messageBox(nullptr, videoFolderFailedText, boxCaption, MB_OK);
+        deskMessageBox(videoFolderFailedText, MB_OK);
         shutdown(QDialog::Rejected);
         return;
     }
