@@ -18,7 +18,7 @@ steps=$(mktemp)
 trap 'rm -f "$steps"' EXIT
 cat >"$steps" <<STEPS
 wait-for 208 enabled
-wait 1000
+wait 2500
 click 208
 select 216 1
 wait 1100
