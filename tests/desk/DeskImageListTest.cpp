@@ -14,6 +14,7 @@
 #include "desk/PictureView.h"
 #include "desk/SaveFolder.h"
 #include "platform/ui/HeadlessUi.h"
+#include "tests/desk/common/WidgetTestSupport.h"
 #include "tests/platform/ScratchDir.h"
 
 namespace {
@@ -93,6 +94,17 @@ TEST_F(DeskImageListTest, ListsTheSaveFolderAndOpensOnlyBmpAndJpg) {
             EXPECT_FALSE(view.pictureShown());
         }
     }
+    // A double click opens as well (the events the scripted operator's double-click sends).
+    list.scrollToTop();
+    const QPoint first = list.visualItemRect(list.item(0)).center();
+    using zel::test::mouse;
+    mouse(list.viewport(), QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
+    mouse(list.viewport(), QEvent::MouseButtonRelease, first, Qt::LeftButton, Qt::NoButton);
+    mouse(list.viewport(), QEvent::MouseButtonDblClick, first, Qt::LeftButton, Qt::LeftButton);
+    mouse(list.viewport(), QEvent::MouseButtonRelease, first, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(activated.count(), 4);
+    EXPECT_EQ(activated.last().at(0).toString(), QStringLiteral("A.JPG"));
+    EXPECT_TRUE(view.pictureShown());
 }
 
 TEST_F(DeskImageListTest, AddedPicturesAreDecodedByTheFormatChoice) {
