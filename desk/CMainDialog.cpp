@@ -72,8 +72,8 @@ CMainDialog::~CMainDialog() {
 }
 
 void CMainDialog::createControls() {
-    const int m = 0;  // controls are placed below the menu bar afterwards
-    auto place = [&](QWidget *w, int x, int y, int width, int height) { w->setGeometry(x, y + m, width, height); };
+    // Places at template positions; createMenu moves everything below the menu bar.
+    auto place = [](QWidget *w, int x, int y, int width, int height) { w->setGeometry(x, y, width, height); };
     auto button = [&](const char *text, int id, int y, bool isDefault = false) {
         auto *b = new CXPButton(QString::fromUtf8(text), id, this);
         b->setDefault(isDefault);
@@ -446,7 +446,6 @@ void CMainDialog::resizeEvent(QResizeEvent *event) {
         if (const auto placed = minimumPlacement(size(), s->availableGeometry().size(), {minimumWidth, minimumHeight}))
             setGeometry(*placed);
     }
-    if (view_) view_->layoutScrollBars();
     if (previewRunning_ && host_) host_->update();
 }
 

@@ -106,7 +106,9 @@ TEST_F(MainDialogTest, StartsWithTheLivePictureTheA4BoxAndTheDefaultFolder) {
     EXPECT_EQ(ini::getPrivateProfileString("Path", "ImagePath", "error", ".\\SaveImage.ini"), "Photos");
     EXPECT_EQ(dialog_->saveFolder(), "Photos\\");
     EXPECT_TRUE(QDir("Photos").exists());
-    // The A4 box: a selection picture 1480 wide, cut at the frame's lower edge.
+    // The A4 box (placed by the library's own thread): a selection picture 1480 wide, cut
+    // at the frame's lower edge.
+    settle();
     const QSize a4 = pictureSize(capture());
     EXPECT_NEAR(a4.width(), 1480, 2);
     EXPECT_GT(a4.height(), 1400);
@@ -188,6 +190,19 @@ TEST_F(MainDialogTest, StoppedPreviewIgnoresGuardedCommandsAndPresets) {
     EXPECT_FALSE(dialog_->isCommandEnabled(ids::previewButton));
     EXPECT_TRUE(dialog_->isCommandEnabled(ids::captureButton));
     EXPECT_TRUE(waitUntil([&] { return livePicture(); }));
+}
+
+TEST_F(MainDialogTest, ShrinkingSnapsBackToTheFloorAndTheAreaFollowsTheWindow) {
+    start();
+    dialog_->showNormal();
+    dialog_->resize(1000, 700);
+    const QSize area = control(ids::pictureArea)->size();
+    dialog_->resize(1100, 760);
+    EXPECT_EQ(control(ids::pictureArea)->size(), area + QSize(100, 60));
+    EXPECT_EQ(dialog_->previewHost()->size(), control(ids::pictureArea)->contentsRect().size());
+    dialog_->resize(500, 300);
+    EXPECT_GE(dialog_->width(), CMainDialog::minimumWidth);
+    EXPECT_GE(dialog_->height(), CMainDialog::minimumHeight);
 }
 
 TEST_F(MainDialogTest, LockButtonTogglesItsCaption) {
