@@ -1,6 +1,6 @@
 // The ZelDesk program itself, run offscreen on simulated cameras and driven by scripted
-// operator files: a stored JPEG and BMP, timed capture, the camera's button, and the
-// warning when no camera is there.
+// operator files: a stored JPEG and BMP, timed capture, the camera's button, a recording,
+// and the warning when no camera is there.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -54,13 +54,13 @@ protected:
     QTemporaryDir dir_;
     const QString uvc = "[camera]\nmodel=uvc\nnoise=0\n";
     // Grabs store nothing before the camera's first frame: time for it, also on a busy machine.
-    const QString firstFrame = "wait 2500\n";
+    const QString firstFrame = "wait 4000\n";
 };
 
 TEST_F(ZelDeskProgramTest, CaptureStoresAStampedJpegAndBmp) {
     const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame + "click 208\nselect 216 1\nwait 1000\nclick 208\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
-    ASSERT_EQ(r.jpegs.size(), 1);
+    ASSERT_EQ(r.jpegs.size(), 1) << r.errors.toStdString();
     ASSERT_EQ(r.bmps.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d{8}\\.jpg$").match(r.jpegs[0]).hasMatch()) << r.jpegs[0].toStdString();
     EXPECT_TRUE(QRegularExpression("^\\d{8}\\.bmp$").match(r.bmps[0]).hasMatch()) << r.bmps[0].toStdString();
@@ -78,6 +78,15 @@ TEST_F(ZelDeskProgramTest, TheCameraButtonStoresAPicture) {
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_GE(r.jpegs.size(), 1);
     EXPECT_TRUE(r.bmps.isEmpty());
+}
+
+TEST_F(ZelDeskProgramTest, RecordingGoesIntoTheVideoFolder) {
+    const ProgramRun r = run(uvc, "wait-for 32773 enabled\n" + firstFrame + "click 32773\nwait 1500\nclick 32774\nclose\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    const QFileInfoList videos = QDir(dir_.filePath("Video")).entryInfoList({"*.avi"}, QDir::Files);
+    ASSERT_EQ(videos.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{8}\\.avi$").match(videos[0].fileName()).hasMatch());
+    EXPECT_GT(videos[0].size(), 10000);
 }
 
 TEST_F(ZelDeskProgramTest, WithoutACameraTheWarningShowsOnceAndTheProgramEnds) {
