@@ -9,23 +9,13 @@
 
 #include "desk/DeskMessageBox.h"
 
-#ifndef ZELDESK_MANUAL_INSTALL_DIR
-#error "ZELDESK_MANUAL_INSTALL_DIR must be defined by the build"
-#endif
-
 namespace zel::desk {
 
 QString userManualPath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    // Beside the program in the build tree; where installing puts it; and the same place
-    // relative to the program, for an installed tree that was moved.
-    const QString places[] = {programDir + QStringLiteral("/manual"), QStringLiteral(ZELDESK_MANUAL_INSTALL_DIR),
-                              programDir + QStringLiteral("/../share/zeldesk/manual"),
-                              programDir + QStringLiteral("/../../share/zeldesk/manual")};
-    for (const QString &dir : places) {
-        const QFileInfo file(QDir(dir).filePath(QString::fromLatin1(kUserManualFile)));
-        if (file.isFile()) return file.canonicalFilePath();
-    }
+    // Beside the program, in the build tree and where installing puts it.
+    const QFileInfo file(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/manual"))
+                             .filePath(QString::fromLatin1(kUserManualFile)));
+    if (file.isFile()) return file.canonicalFilePath();
     return {};
 }
 
