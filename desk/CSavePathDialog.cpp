@@ -64,7 +64,7 @@ void CSavePathDialog::browse() {
     }
     const std::string folder = folderFromBrowser(*chosen);
     edit_->setText(fromAcp(folder));
-    setSaveFolder(storedForm(folder));
+    setSaveFolder(saveFolderFor(folder));
     writeSaveFolder(saveFolder_);
 }
 

@@ -1,6 +1,5 @@
 #include "desk/DeskImageList.h"
 
-#include "desk/SaveFolder.h"
 #include "desk/common/ImageFormat.h"
 
 namespace zel::desk {
@@ -10,7 +9,7 @@ DeskImageList::DeskImageList(QWidget *parent) : CThumbListCtrl(ImageListOptions:
             [this](QListWidgetItem *item) { emit pictureActivated(item->text()); });
 }
 
-void DeskImageList::fill(const std::string &saveFolder) { fillFromFolder(hostSeparators(saveFolder)); }
+void DeskImageList::fill(const std::string &saveFolder) { fillFromFolder(saveFolder); }
 
 void DeskImageList::add(const std::string &path, int formatChoice) {
     const size_t cut = path.find_last_of("\\/");

@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include "desk/DeskMessageBox.h"
-#include "desk/SaveFolder.h"
 #include "platform/files/PathMapper.h"
 #include "platform/text/CodePage.h"
 
@@ -129,7 +128,7 @@ bool PictureView::open(const QString &path) {
         deskMessageBox(kSelectBmpJpg);
         return false;
     }
-    const files::MappedPath mapped = files::mapPath(hostSeparators(text::utf8ToAcp(trimmed.toStdString())));
+    const files::MappedPath mapped = files::mapPath(text::utf8ToAcp(trimmed.toStdString()));
     QImage picture;
     if (mapped.status.ok()) {
         QImageReader reader(QString::fromStdString(mapped.host), decoder);

@@ -52,21 +52,11 @@ std::string displayForm(const std::string &stored) {
     return shown;
 }
 
-std::string hostSeparators(std::string path) {
-    if (path.empty() || path.front() != '/') return path;
-    std::string host;
-    host.reserve(path.size());
-    for (const char c : path) {
-        const bool separator = c == '\\' || c == '/';
-        if (separator && !host.empty() && host.back() == '/') continue;
-        host += separator ? '/' : c;
-    }
-    return host;
-}
-
 std::string folderFromBrowser(const std::string &chosen) {
     if (chosen.empty() || chosen.front() != '/') return chosen;
-    std::string host = hostSeparators(chosen);
+    std::string host;  // without repeated or trailing separators
+    for (const char c : chosen)
+        if (c != '/' || host.empty() || host.back() != '/') host += c;
     while (host.size() > 1 && host.back() == '/') host.pop_back();
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         const std::string drive = files::driveDirectory(letter);
@@ -78,6 +68,11 @@ std::string folderFromBrowser(const std::string &chosen) {
         return windows;
     }
     return host;
+}
+
+std::string saveFolderFor(const std::string &chosen) {
+    if (!chosen.empty() && chosen.front() == '/') return chosen.back() == '/' ? chosen : chosen + '/';
+    return storedForm(chosen);
 }
 
 bool writeSaveFolder(const std::string &folder) {

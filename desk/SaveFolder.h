@@ -37,19 +37,14 @@ std::string storedForm(const std::string &folder);
 // The form shown to the operator: every pair of backslashes becomes one.
 std::string displayForm(const std::string &stored);
 
-// A path the file layer takes as it is meant: a host path (starting with "/", as the
-// desktop's folder browser gives) has its runs of "\" and "/" turned into one "/", since
-// host paths are taken literally; other paths are returned unchanged.
-std::string hostSeparators(std::string path);
-
-// The path of a picture in the save folder: the folder followed directly by the name.
-inline std::string picturePath(const std::string &folder, const std::string &name) {
-    return hostSeparators(folder + name);
-}
-
-// A folder chosen in the desktop's folder browser, in the form the program keeps: inside a
-// drive's directory it becomes "X:\..." (D:\scan), anywhere else it stays a host path.
+// A folder chosen in the desktop's folder browser (a host path) in the program's form:
+// inside a drive's directory it becomes "X:\..." (D:\scan); elsewhere it stays a host path.
 std::string folderFromBrowser(const std::string &chosen);
+
+// The save folder for a chosen folder: the stored form for a Windows-form folder; a host
+// folder gets "/" appended instead, because the file layer takes host paths literally and
+// would read appended backslashes as part of a name.
+std::string saveFolderFor(const std::string &chosen);
 
 // Writes the value unchanged as the INI value; false when it cannot be stored.
 bool writeSaveFolder(const std::string &folder);

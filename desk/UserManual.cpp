@@ -12,12 +12,10 @@
 namespace zel::desk {
 
 QString userManualPath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    // Beside the program in the build tree, then where installing puts it.
-    for (const QString &dir : {programDir + QStringLiteral("/manual"), programDir + QStringLiteral("/../share/zeldesk/manual")}) {
-        const QFileInfo file(QDir(dir).filePath(QString::fromLatin1(kUserManualFile)));
-        if (file.isFile()) return file.canonicalFilePath();
-    }
+    // Beside the program, in the build tree and where installing puts it.
+    const QFileInfo file(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/manual"))
+                             .filePath(QString::fromLatin1(kUserManualFile)));
+    if (file.isFile()) return file.canonicalFilePath();
     return {};
 }
 

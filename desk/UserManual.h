@@ -1,6 +1,6 @@
 #pragma once
-// The user manual: an HTML file shipped beside the program (manual/ next to the binary, or
-// the installed share/zeldesk/manual/), opened with the desktop's default viewer.
+// The user manual: an HTML file shipped beside the program (manual/ next to the binary),
+// opened with the desktop's default viewer.
 #include <QString>
 
 class QWidget;

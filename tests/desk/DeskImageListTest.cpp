@@ -73,7 +73,7 @@ TEST_F(DeskImageListTest, ListsTheSaveFolderAndOpensOnlyBmpAndJpg) {
     area->setGeometry(0, 0, 300, 200);
     PictureView view(area, new QScrollBar(Qt::Horizontal, &window), new QScrollBar(Qt::Vertical, &window));
     QObject::connect(&list, &DeskImageList::pictureActivated, &view, [&](const QString &name) {
-        view.open(QString::fromStdString(picturePath(folder, name.toStdString())));
+        view.open(QString::fromStdString(folder) + name);
     });
     QSignalSpy activated(&list, &DeskImageList::pictureActivated);
     list.show();
@@ -126,7 +126,7 @@ TEST_F(DeskImageListTest, AddedPicturesAreDecodedByTheFormatChoice) {
 TEST_F(DeskImageListTest, HostFolderFromTheBrowserIsListed) {
     picture("Scans/X1.jpg", "jpeg");
     DeskImageList list;
-    list.fill(storedForm(scratch / "Scans"));
+    list.fill(saveFolderFor(scratch / "Scans"));
     ASSERT_TRUE(waitLoaded(list));
     EXPECT_EQ(captions(list), QStringList{"X1.jpg"});
     EXPECT_TRUE(hasThumbnail(list, 0));

@@ -113,9 +113,10 @@ TEST_F(SaveFolderTest, HostFoldersFromTheBrowser) {
     EXPECT_EQ(folderFromBrowser("D:\\scan"), "D:\\scan");
     EXPECT_EQ(folderFromBrowser("/home/u//scan/"), "/home/u/scan");
 
-    EXPECT_EQ(picturePath(storedForm("/home/u/scan"), "01020304.jpg"), "/home/u/scan/01020304.jpg");
-    EXPECT_EQ(picturePath(storedForm("D:\\scan"), "01020304.jpg"), "D:\\\\scan\\\\01020304.jpg");
-    EXPECT_EQ(picturePath("Photos\\", "a.bmp"), "Photos\\a.bmp");
+
+    EXPECT_EQ(saveFolderFor("D:\\scan"), "D:\\\\scan\\\\");
+    EXPECT_EQ(saveFolderFor("/home/u/scan"), "/home/u/scan/");
+    EXPECT_EQ(saveFolderFor("/"), "/");
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST_F(SavePathDialogTest, HostFoldersAreStoredUsably) {
 
     zel::ui::headlessUi().pushFolderAnswer(scratch / "elsewhere");
     click(CSavePathDialog::kBrowseId);
-    EXPECT_EQ(dialog.saveFolder(), scratch / "elsewhere\\\\");
-    EXPECT_EQ(picturePath(dialog.saveFolder(), "a.jpg"), scratch / "elsewhere/a.jpg");
+    EXPECT_EQ(dialog.saveFolder(), scratch / "elsewhere/");  // the folder and the name join as they are
+    EXPECT_EQ(readSaveFolderValue(), scratch / "elsewhere/");
 }
 
 TEST_F(SavePathDialogTest, OpeningAgainBringsTheOpenDialogForward) {
