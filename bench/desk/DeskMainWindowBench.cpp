@@ -1,6 +1,7 @@
 // The desktop program's main window on a simulated UVC camera (offscreen):
 // - start-up: from creating the window to the first preview frame drawn in the picture area
-//   (goal: at most 1.5 s);
+//   (goal: at most 1.5 s), with an empty save folder and with one of 500 pictures (their
+//   thumbnails load on the list's own thread, so the window must not wait for them);
 // - capture: from the capture command to the new thumbnail painted in the list, less the
 //   grab itself, which is timed alone right after (goal: at most 150 ms beyond the grab).
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "desk/CMainDialog.h"
 #include "desk/DeskIds.h"
 #include "desk/DeskImageList.h"
+#include "bench/desk/common/PageJpeg.h"
 #include "desk/common/CCaptureAdapter.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/DeviceTable.h"
@@ -56,7 +59,18 @@ bool waitForFrame(zel::qt::WindowHost *host) {
     }
 }
 
+// Fills Photos\ with 500 copies of a page photograph, or empties it.
+void prepareFolder(int pictures) {
+    QDir photos("Photos");
+    photos.removeRecursively();
+    QDir().mkpath("Photos");
+    if (pictures == 0) return;
+    zel::desk::bench::writePageJpeg("Photos/page.jpg");
+    for (int i = 1; i < pictures; ++i) QFile::copy("Photos/page.jpg", QString("Photos/%1.jpg").arg(i, 4, 10, QChar('0')));
+}
+
 void BM_StartupToFirstFrame(benchmark::State &state) {
+    prepareFolder(int(state.range(0)));
     for (auto _ : state) {
         const auto start = Clock::now();
         auto dialog = std::make_unique<zel::desk::CMainDialog>();
@@ -73,9 +87,10 @@ void BM_StartupToFirstFrame(benchmark::State &state) {
         dialog->onCommand(zel::desk::ids::closeButton);
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CaptureToThumbnailBeyondGrab(benchmark::State &state) {
+    prepareFolder(0);
     zel::desk::CMainDialog dialog;
     if (!dialog.initDialog()) {
         state.SkipWithError("no camera");
