@@ -1,6 +1,6 @@
 // The ZelDesk program itself, run offscreen on simulated cameras and driven by scripted
 // operator files: a stored JPEG and BMP, timed capture, the camera's button, a recording,
-// and the warning when no camera is there.
+// a chosen save folder, and the warning when no camera is there.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -87,6 +87,19 @@ TEST_F(ZelDeskProgramTest, RecordingGoesIntoTheVideoFolder) {
     ASSERT_EQ(videos.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d{8}\\.avi$").match(videos[0].fileName()).hasMatch());
     EXPECT_GT(videos[0].size(), 10000);
+}
+
+TEST_F(ZelDeskProgramTest, TheChosenSavePathTakesTheNextPicture) {
+    const QString chosen = dir_.filePath("chosen");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame + "click 32792\nwait-for 1001 shown\nclick 201\nfolder " +
+                                      chosen + "\nclick 4\nclick 208\nclose\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.jpegs.isEmpty());
+    EXPECT_EQ(QDir(chosen).entryList({"*.jpg"}, QDir::Files).size(), 1);
+    QFile ini(dir_.filePath("SaveImage.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains("ImagePath=" + chosen));
 }
 
 TEST_F(ZelDeskProgramTest, WithoutACameraTheWarningShowsOnceAndTheProgramEnds) {
