@@ -1,7 +1,7 @@
 // The main window on a simulated UVC camera, in this process: the live picture with the A4
 // box after start-up, stored pictures with their stamps and thumbnails, the whole-frame
-// preset, the commands' preview guard, the lock caption, timed capture and the three ways
-// of closing.
+// preset, the commands' preview guard, the camera's button, the lock caption, timed capture
+// and the three ways of closing.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -203,6 +203,25 @@ TEST_F(MainDialogTest, ShrinkingSnapsBackToTheFloorAndTheAreaFollowsTheWindow) {
     dialog_->resize(500, 300);
     EXPECT_GE(dialog_->width(), CMainDialog::minimumWidth);
     EXPECT_GE(dialog_->height(), CMainDialog::minimumHeight);
+}
+
+TEST_F(MainDialogTest, TheCameraButtonStoresAPictureOnlyWhileThePreviewRuns) {
+    start();
+    const std::string camera = sim::devicePathOf(dev::DeviceEntry::defaults(dev::DeviceEntry::Model::Uvc, "uvc"));
+    int stored = 0;
+    QObject::connect(dialog_.get(), &CMainDialog::pictureStored, [&] { ++stored; });
+    auto press = [&] {
+        ASSERT_TRUE(sim::pressButton(camera));
+        settle();
+        ASSERT_TRUE(sim::releaseButton(camera));
+        settle();
+    };
+    dialog_->onCommand(ids::stopPreview);
+    press();
+    EXPECT_EQ(stored, 0);
+    dialog_->onCommand(ids::startPreview);
+    press();
+    EXPECT_GE(stored, 1);
 }
 
 TEST_F(MainDialogTest, LockButtonTogglesItsCaption) {
