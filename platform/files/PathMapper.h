@@ -35,6 +35,6 @@ struct MappedPath {
 ZEL_PLATFORM_API MappedPath mapPath(std::string_view path);
 
 // The host directory of a drive letter (a..z, any case); empty for other characters.
-std::string driveDirectory(char letter);
+ZEL_PLATFORM_API std::string driveDirectory(char letter);
 
 }  // namespace zel::files
