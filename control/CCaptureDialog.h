@@ -3,12 +3,10 @@
 // shows its live picture, stores pages as numbered files in "D:\Photos\", lists them as
 // thumbnails and, on finishing, hands every stored file to the owner as Zel_SaveFile events.
 // The object lives as long as its control; each DoModal builds and destroys the window.
-#include <memory>
 
 namespace zel::control {
 
 class SaveFileEvents;
-class CaptureDialogWindow;
 
 class CCaptureDialog {
 public:
@@ -21,7 +19,8 @@ public:
     void SetOwner(SaveFileEvents *owner);
     // a: page limit of the DV7-P model (> 0 limits); b: 1 deletes each file after its event.
     void SetLimits(long a, long b);
-    // Runs one session modally; returns 1 (ended by finishing) or 2 (cancel).
+    // Runs one session modally; returns 1 (ended by finishing) or 2 (cancel). Needs the
+    // application object; the first call starts the scripted operator (ZEL_OPERATOR).
     int DoModal();
 
 private:
