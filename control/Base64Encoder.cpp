@@ -1,0 +1,57 @@
+#include "control/Base64Encoder.h"
+
+#include "platform/sys/ScalarMode.h"
+
+namespace zel::control {
+
+namespace {
+
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+bool useAvx2() {
+    static const bool use = !zel::scalarForced() && avx2Available();
+    return use;
+}
+
+}  // namespace
+
+bool avx2Available() {
+    return __builtin_cpu_supports("avx2");
+}
+
+void encodeBase64Reference(const uint8_t *in, size_t size, char *out) {
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        const uint8_t b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
+        *out++ = kAlphabet[b0 >> 2];
+        *out++ = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        *out++ = kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
+        *out++ = kAlphabet[b2 & 63];
+    }
+    if (size - i == 1) {
+        const uint8_t b0 = in[i];
+        *out++ = kAlphabet[b0 >> 2];
+        *out++ = kAlphabet[(b0 & 3) << 4];
+        *out++ = '=';
+        *out++ = '=';
+    } else if (size - i == 2) {
+        const uint8_t b0 = in[i], b1 = in[i + 1];
+        *out++ = kAlphabet[b0 >> 2];
+        *out++ = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        *out++ = kAlphabet[(b1 & 15) << 2];
+        *out++ = '=';
+    }
+}
+
+void encodeBase64(const uint8_t *in, size_t size, char *out) {
+    if (useAvx2()) encodeBase64Avx2(in, size, out);
+    else encodeBase64Reference(in, size, out);
+}
+
+std::string encodeBase64(std::span<const uint8_t> bytes) {
+    std::string text(base64Length(bytes.size()), '\0');
+    encodeBase64(bytes.data(), bytes.size(), text.data());
+    return text;
+}
+
+}  // namespace zel::control
