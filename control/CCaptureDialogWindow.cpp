@@ -54,7 +54,7 @@ bool ensureFolder(std::string folder) {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     if (!files::findFiles(folder + "*.*").entries.empty()) return true;
     const files::FileStatus status = files::createDirectory(folder);
-    return status == files::FileStatus::Ok || status == files::FileStatus::AlreadyExists;
+    return status.ok() || status.code == files::FileError::AlreadyExists;
 }
 
 }  // namespace
