@@ -13,9 +13,12 @@ namespace {
 
 // Base64 text is ASCII, the same bytes in every code page: widened as it is.
 BSTR asciiToBstr(const std::string &text) {
-    BSTR string = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+    const size_t size = text.size();
+    BSTR string = SysAllocStringByteLen(nullptr, static_cast<UINT>(size * sizeof(OLECHAR)));
     if (!string) throw std::bad_alloc();
-    for (size_t i = 0; i < text.size(); ++i) string[i] = static_cast<unsigned char>(text[i]);
+    const auto *from = reinterpret_cast<const unsigned char *>(text.data());
+    OLECHAR *__restrict to = string;
+    for (size_t i = 0; i < size; ++i) to[i] = from[i];
     return string;
 }
 
