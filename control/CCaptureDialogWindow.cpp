@@ -48,13 +48,12 @@ public:
     void FireZel_SaveFile(const std::string &, const std::string &, const std::string &, const std::string &) override {}
 };
 
-// Makes sure the folder of the session's pictures exists: a folder with files exists;
-// otherwise it is created.
+// Makes sure the folder of the session's pictures exists: a folder that lists anything
+// (its "." entry included) exists; otherwise it is created.
 bool ensureFolder(std::string folder) {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
     if (!files::findFiles(folder + "*.*").entries.empty()) return true;
-    const files::FileStatus status = files::createDirectory(folder);
-    return status.ok() || status.code == files::FileError::AlreadyExists;
+    return files::createDirectory(folder).ok();
 }
 
 }  // namespace
@@ -81,7 +80,6 @@ bool parseResolution(const std::string &entry, int &width, int &height) {
 
 CCaptureDialogWindow::CCaptureDialogWindow(SaveFileEvents *owner, long pageLimit, long deleteAfter)
     : owner_(owner), pageLimit_(pageLimit), deleteAfter_(deleteAfter) {
-    withId(this, 201);
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
