@@ -1,5 +1,7 @@
 #include "control/Base64Encoder.h"
 
+#include <algorithm>
+
 #include "platform/sys/ScalarMode.h"
 
 namespace zel::control {
@@ -49,8 +51,17 @@ void encodeBase64(const uint8_t *in, size_t size, char *out) {
 }
 
 std::string encodeBase64(std::span<const uint8_t> bytes) {
-    std::string text(base64Length(bytes.size()), '\0');
-    encodeBase64(bytes.data(), bytes.size(), text.data());
+    // Built in pieces that stay in the cache, so the text is written once rather than
+    // cleared first and then written (the string has no uninitialised resize).
+    constexpr size_t kPiece = 3 * 1024;  // a multiple of 3: only the last piece is padded
+    std::string text;
+    text.reserve(base64Length(bytes.size()));
+    char piece[base64Length(kPiece)];
+    for (size_t offset = 0; offset < bytes.size(); offset += kPiece) {
+        const size_t size = std::min(kPiece, bytes.size() - offset);
+        encodeBase64(bytes.data() + offset, size, piece);
+        text.append(piece, base64Length(size));
+    }
     return text;
 }
 

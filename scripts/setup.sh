@@ -16,8 +16,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libcanberra-dev
   fonts-wqy-microhei
-  # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser, OpenCV and libyuv as benchmark peers
-  ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev
+  # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser; OpenCV, libyuv and OpenSSL as benchmark peers
+  ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev libssl-dev
   nodejs npm
 )
 
