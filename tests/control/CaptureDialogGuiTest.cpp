@@ -98,7 +98,7 @@ protected:
         bool played = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *window = qobject_cast<CCaptureDialogWindow *>(QApplication::activeModalWidget());
-            if (played || !window || !window->isVisible()) return;
+            if (played || !window || !window->started() || !window->isVisible()) return;
             played = true;
             poll.stop();
             script(*window);
