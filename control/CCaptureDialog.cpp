@@ -21,7 +21,7 @@ int CCaptureDialog::DoModal() {
     (void)operatorStarted;
     CCaptureDialogWindow window(owner_, pageLimit_, deleteAfter_);
     int result = CCaptureDialogWindow::kCancelled;
-    if (window.startUp()) result = window.exec();
+    if (window.startUp()) result = window.ended() ? window.result() : window.exec();
     window.tearDown();
     return result;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "control/CSnapStatic.h"
+#include "control/DialogUnits.h"
 #include "control/FileDelivery.h"
 #include "control/SaveFileEvents.h"
 #include "desk/common/CCaptureAdapter.h"
@@ -33,8 +34,6 @@ constexpr char kCaption[] = "提示";
 constexpr char kNoCamera[] = "请先开启采集仪或检查设备连接是否正常！";
 constexpr char kTitle[] = "电子档案采集";
 
-// Dialog units of the template's font to pixels.
-QRect dlu(int x, int y, int w, int h) { return {x * 3 / 2, y * 3 / 2, w * 3 / 2, h * 3 / 2}; }
 
 const std::vector<int> kRawOnly = {240, 229, 218, 248, 224, 235, 212, 238, 213, 203, 241};
 const std::vector<int> kUvcOnly = {246, 243, 247, 244, 249, 250, 245};
@@ -93,6 +92,12 @@ CCaptureDialogWindow::CCaptureDialogWindow(SaveFileEvents *owner, long pageLimit
 CCaptureDialogWindow::~CCaptureDialogWindow() { tearDown(); }
 
 void CCaptureDialogWindow::buildControls() {
+    // Positions and sizes in dialog units of the template's font.
+    const QFontMetrics metrics(font());
+    auto dlu = [&](int x, int y, int w, int h) {
+        const QSize at = dialogUnitsToPixels(metrics, x, y);
+        return QRect(QPoint(at.width(), at.height()), dialogUnitsToPixels(metrics, w, h));
+    };
     resize(dlu(0, 0, 574, 418).size());
     auto place = [](QWidget *w, QRect r) { w->setGeometry(r); };
 
@@ -289,7 +294,13 @@ bool CCaptureDialogWindow::startUp() {
         showControls(kUvcOnly, true);
         adapter_->StartButtonWatcher(this, kCaptureCommand);
     }
+    started_ = true;
     return true;
+}
+
+void CCaptureDialogWindow::done(int result) {
+    ended_ = true;
+    desk::CResizableDialog::done(result);
 }
 
 void CCaptureDialogWindow::firstStartSelfAdaptation() {

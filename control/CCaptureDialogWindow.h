@@ -52,6 +52,11 @@ public:
     bool startUp();
     // Releases both cameras (the button watcher is joined first); run once the window ends.
     void tearDown();
+    // Start-up has run to its end; the session has ended (start-up may process events, so a
+    // session can end before it runs modally).
+    bool started() const { return started_; }
+    bool ended() const { return ended_; }
+    void done(int result) override;
 
     bool rawActive() const { return camera_ != nullptr; }
     bool uvcActive() const { return adapter_ != nullptr; }
@@ -119,6 +124,8 @@ private:
     bool awbPending_ = false;
     bool continuousAe_ = false;
     QTimer titleTimer_;
+    bool started_ = false;
+    bool ended_ = false;
     bool tornDown_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "control/SaveFileEvents.h"
 #include "desk/common/CThumbListCtrl.h"
 #include "desk/common/ControlId.h"
+#include "desk/common/MessageEvent.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/DeviceTable.h"
 #include "platform/sim/SimulatedDevices.h"
@@ -96,7 +98,7 @@ protected:
         bool played = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *window = qobject_cast<CCaptureDialogWindow *>(QApplication::activeModalWidget());
-            if (played || !window || !window->isVisible()) return;
+            if (played || !window || !window->started() || !window->isVisible()) return;
             played = true;
             poll.stop();
             script(*window);
@@ -111,6 +113,17 @@ protected:
     static QPushButton *button(QWidget &w, int id) { return qobject_cast<QPushButton *>(zel::desk::findWidget(&w, id)); }
     static QComboBox *dropList(QWidget &w, int id) { return qobject_cast<QComboBox *>(zel::desk::findWidget(&w, id)); }
     static void capture(QWidget &w) { button(w, 236)->click(); }
+
+    // Waits until the preview shows a picture of many colours, as an operator would.
+    static bool waitForPicture(QWidget *preview) {
+        return waitUntil([&] {
+            const QImage shown = preview->grab().toImage();
+            QSet<QRgb> colours;
+            for (int y = 10; y < shown.height() - 10; y += 23)
+                for (int x = 10; x < shown.width() - 10; x += 23) colours.insert(shown.pixel(x, y));
+            return colours.size() > 20;
+        });
+    }
 
     std::vector<std::string> messages() const {
         std::vector<std::string> texts;
@@ -157,7 +170,10 @@ TEST_F(CaptureDialogTest, RawCameraStoresNumberedPagesAndDeliversThemOnFinish) {
         EXPECT_EQ(page.size(), QSize(1450, 1950));
         ASSERT_TRUE(waitUntil([&] { return w.windowTitle().startsWith("电子档案采集("); }));
         w.grab().save(QString::fromStdString(drive_ / "raw-session.png"));
-        if (const char *keep = getenv("ZEL_TEST_SHOTS")) w.grab().save(QString(keep) + "/raw-session.png");
+        if (const char *keep = getenv("ZEL_TEST_SHOTS")) {
+            w.grab().save(QString(keep) + "/raw-session.png");
+            page.save(QString(keep) + "/raw-page.png");
+        }
         button(w, 237)->click();
     });
     ASSERT_TRUE(scriptPlayed_);
@@ -336,6 +352,7 @@ TEST_F(CaptureDialogTest, UvcCameraCapturesWithoutPageLimitAndDelivers) {
             EXPECT_FALSE(zel::desk::findWidget(&w, id)->isVisible()) << id;
         EXPECT_EQ(dropList(w, 244)->currentText(), "A4");
         ASSERT_TRUE(button(w, 236)->isEnabled());
+        ASSERT_TRUE(waitForPicture(w.preview()));
         capture(w);
         capture(w);
         EXPECT_TRUE(photo("1.jpg"));
@@ -368,6 +385,7 @@ TEST_F(CaptureDialogTest, WithBothModelsAttachedTheOperatorChooses) {
             EXPECT_TRUE(w.bothModelsPresent());
             EXPECT_EQ(w.rawActive(), c.rawChosen);
             EXPECT_EQ(w.uvcActive(), !c.rawChosen);
+            ASSERT_TRUE(waitForPicture(w.preview()));
             capture(w);
             EXPECT_TRUE(photo("1.jpg"));
         });
@@ -397,9 +415,16 @@ TEST_F(CaptureDialogTest, WithoutAConfigurationCaptureWaitsForTheFirstSelfAdapta
         EXPECT_TRUE(w.camera()->noConfiguration());
         EXPECT_EQ(messages().back(), "系统将进行自适应，请放入一张清洁的白纸并点击“确定”");
         EXPECT_FALSE(button(w, 236)->isEnabled());
+        // The camera's exposure result as its callback posts it (the simulated camera takes a
+        // while to get there from the default exposure).
+        QCoreApplication::postEvent(&w, new zel::desk::MessageEvent(zel::control::kAeFinishedMessage, 14, 0));
         ASSERT_TRUE(waitUntil([&] { return button(w, 236)->isEnabled(); }));
+        EXPECT_EQ(w.camera()->capInfo().exposure, 14);
+        EXPECT_EQ(messages().size(), 1u);
         capture(w);
         EXPECT_TRUE(photo("1.jpg"));
+        ASSERT_TRUE(waitUntil([&] { return !w.list()->isLoading(); }));
+        button(w, 203)->click();  // closing saves the settings
     });
     ASSERT_TRUE(scriptPlayed_);
     EXPECT_TRUE(fs::exists(drive_ / "zel_config.xml"));
