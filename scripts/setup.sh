@@ -18,8 +18,8 @@ packages=(
   fonts-wqy-microhei
   # a virtual display for the desktop program's screenshot
   xvfb xauth
-  # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser, OpenCV and libyuv as benchmark peers
-  ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev
+  # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser; OpenCV, libyuv and OpenSSL as benchmark peers
+  ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev libssl-dev
   nodejs npm
 )
 

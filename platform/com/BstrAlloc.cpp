@@ -10,13 +10,14 @@ namespace {
 
 constexpr size_t kHeader = 8;
 
-BSTR allocateBytes(const void *bytes, uint32_t byteCount) {
+// Without bytes the characters are zeroed when clear is set, else left as they are.
+BSTR allocateBytes(const void *bytes, uint32_t byteCount, bool clear) {
     if (byteCount > 0x7FFFFFF0u) return nullptr;
     auto *block = static_cast<unsigned char *>(std::malloc(kHeader + byteCount + sizeof(OLECHAR)));
     if (!block) return nullptr;
     std::memcpy(block + kHeader - 4, &byteCount, 4);
     if (bytes) std::memcpy(block + kHeader, bytes, byteCount);
-    else std::memset(block + kHeader, 0, byteCount);
+    else if (clear) std::memset(block + kHeader, 0, byteCount);
     // One NUL character after the bytes (two NUL bytes, so an odd byte count ends too).
     block[kHeader + byteCount] = 0;
     block[kHeader + byteCount + 1] = 0;
@@ -35,14 +36,15 @@ extern "C" {
 
 BSTR SysAllocStringLen(const OLECHAR *text, UINT count) {
     if (count > 0x3FFFFFF0u) return nullptr;
-    return allocateBytes(text, count * uint32_t(sizeof(OLECHAR)));
+    return allocateBytes(text, count * uint32_t(sizeof(OLECHAR)), true);
 }
 
 BSTR SysAllocString(const OLECHAR *text) {
     return text ? SysAllocStringLen(text, UINT(length(text))) : nullptr;
 }
 
-BSTR SysAllocStringByteLen(const char *bytes, UINT count) { return allocateBytes(bytes, count); }
+// Room for a caller that fills it at once (a large event payload, say) is not cleared first.
+BSTR SysAllocStringByteLen(const char *bytes, UINT count) { return allocateBytes(bytes, count, false); }
 
 int SysReAllocString(BSTR *string, const OLECHAR *text) {
     if (!string) return FALSE;

@@ -11,7 +11,9 @@ SensorGeometry SensorGeometry::of(const SensorType &sensor, uint32_t width, uint
     g.height = static_cast<int>(height);
     g.columnOffset = static_cast<int>(std::min<uint32_t>(columnOffset, uint32_t(sensor.maxWidth - 2))) & ~1;
     g.rowOffset = static_cast<int>(std::min<uint32_t>(rowOffset, uint32_t(sensor.maxHeight - 2))) & ~1;
-    g.subsampled = subsampled;
+    // The sensor sub-samples only a window that fits in half of it, as the camera library's
+    // bad-pixel mapping assumes; a larger window is read site by site.
+    g.subsampled = subsampled && sensor.maxWidth / 2 >= int(width) && sensor.maxWidth / 2 >= int(height);
     return g;
 }
 

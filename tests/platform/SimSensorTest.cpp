@@ -128,6 +128,9 @@ TEST(SimSensorTest, WindowsCutAndSubSampleTheSensor) {
     for (int y = 0; y < 768; y += 37)
         for (int x = 0; x < 1024; x += 13)
             ASSERT_EQ(f[y * 1024 + x], full[(2 * y + (y & 1)) * fw + 2 * x + (x & 1)]) << x << "," << y;
+    // A window larger than half the sensor is not sub-sampled: it is read site by site.
+    EXPECT_FALSE(SensorGeometry::of(s.type, s.type.maxWidth / 2 + 2, 768, 0, 0, true).subsampled);
+    EXPECT_EQ(SensorGeometry::of(s.type, 2048, 1536, 0, 0, true), SensorGeometry::of(s.type, 2048, 1536, 0, 0, false));
     // A window running past the sensor repeats its edge sites of the same colour.
     const SensorGeometry edge = SensorGeometry::of(s.type, 64, 4, 2040, 0, false);
     const auto e = s.frame(edge, 1500);

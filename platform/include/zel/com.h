@@ -157,7 +157,7 @@ extern const IID IID_IPersistMemory;           /* {BD1AE5E0-A6AE-11CE-BD37-50420
  * character that follows them); it may hold NUL characters; NULL is the empty string. */
 BSTR SysAllocString(const OLECHAR *text);
 BSTR SysAllocStringLen(const OLECHAR *text, UINT length); /* text NULL: zero-filled */
-BSTR SysAllocStringByteLen(const char *bytes, UINT length);
+BSTR SysAllocStringByteLen(const char *bytes, UINT length); /* bytes NULL: left uninitialised, as on Windows */
 int SysReAllocString(BSTR *string, const OLECHAR *text);
 UINT SysStringLen(BSTR string);
 UINT SysStringByteLen(BSTR string);
