@@ -28,6 +28,9 @@ VideoWindow::~VideoWindow() {
     joinCapture();
     if (dc_) zel_release_dc(handle_, dc_);
     if (handle_) zel_destroy_window(handle_);
+    // The class names this library's window procedure, which moves when the library is
+    // unloaded and loaded again: the next window registers it anew.
+    zel_unregister_class(className);
 }
 
 void VideoWindow::startCapture(CaptureContext *context) {

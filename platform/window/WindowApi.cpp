@@ -59,6 +59,8 @@ int zel_register_class(const ZELWNDCLASS *c) {
 
 int zel_class_registered(const char *className) { return className && windows().classRegistered(className); }
 
+int zel_unregister_class(const char *className) { return className && windows().unregisterClass(className); }
+
 HWND zel_create_window_ex(const char *className, const char *windowName, UINT style, int x, int y, int width,
                           int height, HWND parent, int id, void *createParam) {
     if (!className) return nullptr;

@@ -55,6 +55,11 @@ bool WindowManager::registerClass(const WindowClass &windowClass) {
     return classes_.emplace(lower(windowClass.name), std::make_shared<const WindowClass>(windowClass)).second;
 }
 
+bool WindowManager::unregisterClass(const std::string &name) {
+    std::lock_guard lock(mutex_);
+    return classes_.erase(lower(name)) != 0;
+}
+
 bool WindowManager::classRegistered(const std::string &name) {
     std::lock_guard lock(mutex_);
     return classes_.count(lower(name)) != 0;

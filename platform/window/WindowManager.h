@@ -26,6 +26,8 @@ public:
 
     bool registerClass(const WindowClass &windowClass);
     bool classRegistered(const std::string &name);
+    // Forgets a class; windows made from it keep their class.
+    bool unregisterClass(const std::string &name);
 
     HWND create(const std::string &className, const std::string &name, UINT style, const RECT &rect, HWND parent,
                 int id, void *createParam);

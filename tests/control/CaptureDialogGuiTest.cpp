@@ -436,13 +436,20 @@ TEST_F(CaptureDialogTest, ResizingMovesTheRightColumnAndGrowsThePreview) {
     CCaptureDialog dialog;
     run(dialog, [&](CCaptureDialogWindow &w) {
         w.showNormal();
-        QApplication::processEvents();
+        // The platform may still be settling the window's size: wait until it holds still.
+        QSize settled;
+        ASSERT_TRUE(waitUntil([&] {
+            const bool still = !w.isMaximized() && w.size() == settled;
+            settled = w.size();
+            QTest::qWait(50);
+            return still;
+        }));
         const QSize before = w.size();
         const QRect capture = zel::desk::findWidget(&w, 236)->geometry();
         const QRect preview = w.preview()->geometry();
         const QRect list = w.list()->geometry();
         w.resize(before + QSize(100, 60));
-        QApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return w.preview()->geometry() != preview; }));
         EXPECT_EQ(zel::desk::findWidget(&w, 236)->geometry(), capture.translated(100, 0));
         EXPECT_EQ(w.preview()->geometry(), preview.adjusted(0, 0, 100, 60));
         EXPECT_EQ(w.list()->geometry(), list.adjusted(0, 0, 0, 60));

@@ -154,6 +154,9 @@ HWND zel_create_window(int width, int height);
 /* Registers a window class; 0 when the name is taken (the first registration stays) or null. */
 int zel_register_class(const ZELWNDCLASS *windowClass);
 int zel_class_registered(const char *className);
+/* Forgets a class (a library registers its classes again after it is loaded anew, since its
+ * window procedures move); 0 when it was not registered. */
+int zel_unregister_class(const char *className);
 /* Creates a window of a registered class ("ZelWindow" and the dialog class "#32770" are
  * built in; class names ignore case); a child when parent is not null, at (x, y) in the
  * parent's client area. The calling thread owns it. Sends WM_CREATE (lParam: createParam
