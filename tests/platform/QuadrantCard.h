@@ -92,7 +92,10 @@ inline bool cardPoint(const Framing &f, int x, int y, float &u, float &v) {
 // What the card gives at a point as 8-bit red, green, blue under even light at the camera's
 // normal exposure (reflectance x 255).
 inline std::array<int, 3> cardColour(float u, float v) {
-    const Rgb r = QuadrantScene().reflectance(u, v);
+    using Q = QuadrantScene;
+    const Rgb r = u < Q::markerSize && v < Q::markerSize ? Q::marker
+                  : v < 0.5f                              ? (u < 0.5f ? Q::red : Q::green)
+                                                          : (u < 0.5f ? Q::blue : Q::white);
     return {int(r[0] * 255 + 0.5f), int(r[1] * 255 + 0.5f), int(r[2] * 255 + 0.5f)};
 }
 
