@@ -93,6 +93,10 @@ protected:
     static CameraDevice *device(HANDLE h) { return DeviceRegistry::instance().find(h); }
 
     std::optional<TemporaryCurrentDirectory> dir_;
+    // What the camera's callbacks write into, kept until TearDown has stopped the camera:
+    // a test body that ends early must not leave the streaming thread a dead object.
+    Preview preview_;
+    Done done_;
 };
 
 struct AeCase {
@@ -108,7 +112,7 @@ TEST_P(SimulatedAutoExposure, BringsTheSceneIntoTheBandAndReports) {
     const AeCase c = GetParam();
     HANDLE h = start(c.scene);
     view(h);
-    Done done;
+    Done &done = done_;
     ASSERT_EQ(XQ_SetAELevel(h, c.level), XQ_OK);
     ASSERT_EQ(XQ_SetDoAE(h, 1, 0, aeDone, &done), XQ_OK);
     ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
@@ -135,11 +139,11 @@ TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGre
     // Gains with room to raise blue: under this lamp blue needs about twice green's gain.
     info_.gainRed = info_.gainGreen = info_.gainBlue = 24;
     ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
-    Preview preview;
+    Preview &preview = preview_;
     XQ_SetFrameCallBack(h, watchPreview, &preview);
     XQ_SetShowAutoMark(h, 0);
     view(h);
-    Done done;
+    Done &done = done_;
     ASSERT_EQ(XQ_SetDoAWB(h, 1, 0, awbDone, &done), XQ_OK);
     ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
     const int seen = preview.frames;
@@ -187,7 +191,7 @@ TEST_F(SimulatedCalibrationTest, ShadingOnAWhiteSheetFlattensTheUnevenLight) {
     HANDLE h = start("white");
     info_.exposure = 10;
     ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
-    Preview preview;
+    Preview &preview = preview_;
     XQ_SetFrameCallBack(h, watchPreview, &preview);
     view(h);
     ASSERT_TRUE(eventually([&] { return preview.frames > 1; }));

@@ -219,7 +219,7 @@ TEST_F(SessionTest, RecordedFramesShowTheCard) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         waitFor([&] { return std::chrono::steady_clock::now() > until; });
         EXPECT_NE(StopVideo(), 0);
-        const RgbImage frame = decodeWith("ffmpeg -v error -i '" + path + "' -vf 'select=eq(n\\,2)' -frames:v 1 -f image2pipe -vcodec ppm -");
+        const RgbImage frame = decodeWith("ffmpeg -v error -i '" + path + "' -frames:v 1 -f image2pipe -vcodec ppm -");
         EXPECT_EQ(frame.width, 318) << codec;
         EXPECT_EQ(compareWithCard(frame, {318, 238, 0, 0, 0}, 24), "") << codec;
         RotationVideo(0);

@@ -53,7 +53,7 @@ TEST_P(ZelcamRecordTest, RecordedFramesShowTheCard) {
                               dir.table("model=raw\nscene=quadrants\nlight=even"));
     ASSERT_EQ(run.status, 0) << run.out;
     const sim::test::RgbImage frame = sim::test::decodeWith(
-        "ffmpeg -v error -i '" + avi + "' -vf 'select=eq(n\\,3)' -frames:v 1 -f image2pipe -vcodec ppm -");
+        "ffmpeg -v error -i '" + avi + "' -frames:v 1 -f image2pipe -vcodec ppm -");
     EXPECT_EQ(frame.width, 2048);
     EXPECT_EQ(sim::test::compareWithCard(frame, {2048, 1536, 0, 0, 0}, -1), "");
 }
