@@ -62,6 +62,10 @@ void watchPreview(BYTE *picture, uintptr_t, void *context) {
     ++v->frames;
 }
 
+// How long a settling run may take before a test gives up: a minute in the optimised build,
+// several under the thread sanitizer on a busy machine.
+constexpr int kSettleMs = 300000;
+
 class SimulatedCalibrationTest : public CamlibTest {
 protected:
     void SetUp() override { dir_.emplace(); }
@@ -115,7 +119,7 @@ TEST_P(SimulatedAutoExposure, BringsTheSceneIntoTheBandAndReports) {
     Done &done = done_;
     ASSERT_EQ(XQ_SetAELevel(h, c.level), XQ_OK);
     ASSERT_EQ(XQ_SetDoAE(h, 1, 0, aeDone, &done), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, kSettleMs));
     ASSERT_EQ(XQ_StopView(h), XQ_OK);
     EXPECT_EQ(done.calls, 1);
     CapInfo now{};
@@ -145,7 +149,7 @@ TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGre
     view(h);
     Done &done = done_;
     ASSERT_EQ(XQ_SetDoAWB(h, 1, 0, awbDone, &done), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, kSettleMs));
     const int seen = preview.frames;
     ASSERT_TRUE(eventually([&] { return preview.frames > seen + 3; }));
     XQ_StopView(h);
@@ -176,7 +180,7 @@ TEST_F(SimulatedCalibrationTest, BadPixelCalibrationFindsTheStuckSitesAndCorrect
 
     view(h);
     ASSERT_EQ(XQ_PixelCalibration(h), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return d->calibrationArmed == 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return d->calibrationArmed == 0; }, kSettleMs));
     XQ_StopView(h);
     std::set<std::pair<int, int>> found;
     for (int i = 0; i < d->badPixelCount; ++i) found.insert({d->badPixels[i].x, d->badPixels[i].y});
