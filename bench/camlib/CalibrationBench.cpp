@@ -27,11 +27,15 @@ std::vector<uint8_t> randomBytes(size_t n) {
 }
 
 void BM_CorrectBadPixels(benchmark::State &state) {
-    std::vector<uint8_t> mosaic = randomBytes(size_t(kW) * kH);
+    const std::vector<uint8_t> source = randomBytes(size_t(kW) * kH);
+    std::vector<uint8_t> mosaic = source;
     std::mt19937 rng(5);
     std::vector<BadPixel> table(CameraDevice::kBadPixelEntries);
     for (auto &e : table) e = {uint16_t(rng() % kW), uint16_t(rng() % kH)};
     for (auto _ : state) {
+        state.PauseTiming();
+        mosaic = source;  // corrected in place: every iteration gets the same input
+        state.ResumeTiming();
         BadPixelTable::correct(mosaic.data(), kW, kH, {}, table.data(), int(table.size()));
         benchmark::ClobberMemory();
     }
@@ -42,7 +46,8 @@ BENCHMARK(BM_CorrectBadPixels)->Unit(benchmark::kMicrosecond);
 constexpr size_t kPictureBytes = size_t(kW) * kH * 3;
 
 void BM_ApplyShading(benchmark::State &state) {
-    std::vector<uint8_t> picture = randomBytes(kPictureBytes);
+    const std::vector<uint8_t> source = randomBytes(kPictureBytes);
+    std::vector<uint8_t> picture = source;
     std::vector<uint16_t> gains(ShadingTable::kEntries, 70);
     const bool fast = state.range(0) != 0;
 #if ZEL_SIMD_X86
@@ -51,10 +56,13 @@ void BM_ApplyShading(benchmark::State &state) {
     const auto apply = ShadingTable::applyReference;
 #endif
     for (auto _ : state) {
+        state.PauseTiming();
+        picture = source;  // corrected in place: every iteration gets the same input
+        state.ResumeTiming();
         apply(picture.data(), kPictureBytes, gains.data());
         benchmark::ClobberMemory();
     }
-    state.SetLabel(fast ? "fast" : "scalar");
+    state.SetLabel(fast ? "applySse2" : "applyReference (plain reference)");
 }
 BENCHMARK(BM_ApplyShading)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

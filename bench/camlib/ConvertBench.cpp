@@ -65,7 +65,7 @@ std::vector<uint8_t> pageMosaic(int width, int height) {
 
 void setLevel(benchmark::State &state, bool scalar) {
     zel::setSimdLevel(scalar ? zel::SimdLevel::Scalar : std::min(zel::processorSimdLevel(), zel::simdLevelCap()));
-    state.SetLabel(scalar ? "scalar" : "fast");
+    state.SetLabel(scalar ? "plain references (SimdLevel::Scalar)" : "fast");
 }
 
 void BM_ConvertRgb(benchmark::State &state) {
@@ -77,6 +77,9 @@ void BM_ConvertRgb(benchmark::State &state) {
     test::OwnedSharpPlanes planes(width, height);
     const FrameConverter converter(MosaicPhase::Rggb);
     for (auto _ : state) {
+        state.PauseTiming();
+        mosaic = source;  // pre-passes change the mosaic in place: every iteration gets the same input
+        state.ResumeTiming();
         converter.convertFrame(width, height, picture.data(), mosaic.data(), 16, 0, 0, planes.view);
         benchmark::DoNotOptimize(picture.data());
     }
@@ -94,6 +97,9 @@ void BM_ConvertModes(benchmark::State &state) {
     test::OwnedSharpPlanes planes(width, height);
     const FrameConverter converter(MosaicPhase::Rggb);
     for (auto _ : state) {
+        state.PauseTiming();
+        mosaic = source;
+        state.ResumeTiming();
         converter.convertFrame(width, height, picture.data(), mosaic.data(), 20, colourMode, flipMode, planes.view);
         benchmark::DoNotOptimize(picture.data());
     }

@@ -21,11 +21,15 @@ void processFrame(benchmark::State &state, int type, int colorMode) {
         return;
     }
     device->setColorMode(colorMode);
-    std::vector<uint8_t> raw(size_t(info.width) * info.height);
-    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + (i >> 11));
+    std::vector<uint8_t> source(size_t(info.width) * info.height);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + (i >> 11));
+    std::vector<uint8_t> raw = source;
     allocations::countAllThreads = true;
     const long before = allocations::count;
     for (auto _ : state) {
+        state.PauseTiming();
+        raw = source;  // the pre-passes work on the frame in place: every iteration gets the same input
+        state.ResumeTiming();
         device->processFrame(raw.data(), info.width, info.height);
         benchmark::DoNotOptimize(device->buffers().previewPicture[0]);
     }

@@ -97,8 +97,8 @@ bool applyKey(std::string_view key, std::string_view value, std::string_view bas
         if (value.empty() || value.size() > 255) return false;
         e.name = value;
     } else if (files::equalNoCase(key, "scene")) {
-        expected = "page, white, dark, bright, warm, or the path of a .jpg/.jpeg/.bmp file";
-        for (const char *builtIn : {"page", "white", "dark", "bright", "warm"})
+        expected = "page, white, dark, bright, warm, quadrants, or the path of a .jpg/.jpeg/.bmp file";
+        for (const char *builtIn : {"page", "white", "dark", "bright", "warm", "quadrants"})
             if (files::equalNoCase(value, builtIn)) {
                 e.scene = builtIn;
                 return true;
@@ -155,7 +155,7 @@ DeviceEntry DeviceEntry::defaults(Model model, std::string section) {
 }
 
 bool DeviceEntry::sceneIsFile() const {
-    for (const char *builtIn : {"page", "white", "dark", "bright", "warm"})
+    for (const char *builtIn : {"page", "white", "dark", "bright", "warm", "quadrants"})
         if (scene == builtIn) return false;
     return true;
 }

@@ -19,7 +19,7 @@ struct ZEL_PLATFORM_API DeviceEntry {
     Model model = Model::Raw;
     std::string instance;      // device instance identifier
     std::string name;          // friendly name
-    std::string scene = "page";  // page, white, dark, bright, warm, or a JPEG/BMP path
+    std::string scene = "page";  // page, white, dark, bright, warm, quadrants, or a JPEG/BMP path
     FaultKind fault = FaultKind::None;
     int faultValue = 0;        // N of stall-after:N, MS of slow:MS
     std::vector<int> buttonPresses;  // stream frame numbers at which the button goes down (3 frames)

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "platform/sim/PageScene.h"
+#include "platform/sim/QuadrantScene.h"
 #include "platform/sim/Scene.h"
 #include "platform/sim/SceneImage.h"
 
@@ -39,6 +40,7 @@ SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
     setup.lighting.even = entry.evenLight;
     const std::string &s = entry.scene;
     if (s == "white") setup.scene = std::make_shared<WhiteScene>();
+    else if (s == "quadrants") setup.scene = std::make_shared<QuadrantScene>();
     else if (!entry.sceneIsFile()) setup.scene = std::make_shared<PageScene>();
     if (s == "dark") setup.lighting.level = 0.02f;  // a dim room, or the lens covered
     if (s == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page

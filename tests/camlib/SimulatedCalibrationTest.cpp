@@ -62,6 +62,10 @@ void watchPreview(BYTE *picture, uintptr_t, void *context) {
     ++v->frames;
 }
 
+// How long a settling run may take before a test gives up: a minute in the optimised build,
+// several under the thread sanitizer on a busy machine.
+constexpr int kSettleMs = 300000;
+
 class SimulatedCalibrationTest : public CamlibTest {
 protected:
     void SetUp() override { dir_.emplace(); }
@@ -93,6 +97,10 @@ protected:
     static CameraDevice *device(HANDLE h) { return DeviceRegistry::instance().find(h); }
 
     std::optional<TemporaryCurrentDirectory> dir_;
+    // What the camera's callbacks write into, kept until TearDown has stopped the camera:
+    // a test body that ends early must not leave the streaming thread a dead object.
+    Preview preview_;
+    Done done_;
 };
 
 struct AeCase {
@@ -108,10 +116,10 @@ TEST_P(SimulatedAutoExposure, BringsTheSceneIntoTheBandAndReports) {
     const AeCase c = GetParam();
     HANDLE h = start(c.scene);
     view(h);
-    Done done;
+    Done &done = done_;
     ASSERT_EQ(XQ_SetAELevel(h, c.level), XQ_OK);
     ASSERT_EQ(XQ_SetDoAE(h, 1, 0, aeDone, &done), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, kSettleMs));
     ASSERT_EQ(XQ_StopView(h), XQ_OK);
     EXPECT_EQ(done.calls, 1);
     CapInfo now{};
@@ -135,13 +143,13 @@ TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGre
     // Gains with room to raise blue: under this lamp blue needs about twice green's gain.
     info_.gainRed = info_.gainGreen = info_.gainBlue = 24;
     ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
-    Preview preview;
+    Preview &preview = preview_;
     XQ_SetFrameCallBack(h, watchPreview, &preview);
     XQ_SetShowAutoMark(h, 0);
     view(h);
-    Done done;
+    Done &done = done_;
     ASSERT_EQ(XQ_SetDoAWB(h, 1, 0, awbDone, &done), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return done.calls > 0; }, kSettleMs));
     const int seen = preview.frames;
     ASSERT_TRUE(eventually([&] { return preview.frames > seen + 3; }));
     XQ_StopView(h);
@@ -173,7 +181,7 @@ TEST_F(SimulatedCalibrationTest, BadPixelCalibrationFindsTheStuckSitesAndCorrect
 
     view(h);
     ASSERT_EQ(XQ_PixelCalibration(h), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return d->calibration().calibrationArmed == 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return d->calibration().calibrationArmed == 0; }, kSettleMs));
     XQ_StopView(h);
     std::set<std::pair<int, int>> found;
     const auto &calibration = d->calibration();
@@ -190,7 +198,7 @@ TEST_F(SimulatedCalibrationTest, ShadingOnAWhiteSheetFlattensTheUnevenLight) {
     HANDLE h = start("white");
     info_.exposure = 10;
     ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
-    Preview preview;
+    Preview &preview = preview_;
     XQ_SetFrameCallBack(h, watchPreview, &preview);
     view(h);
     ASSERT_TRUE(eventually([&] { return preview.frames > 1; }));

@@ -21,6 +21,7 @@
 #include "tests/support/Wait.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
+#include "tests/platform/QuadrantCard.h"
 #include "zel/window.h"
 
 namespace {
@@ -74,6 +75,7 @@ protected:
     // returns after connecting).
     bool start(int width, int height, int windowWidth = 640, int windowHeight = 480, bool delivers = true) {
         entry_ = steadyCamera();
+        if (card_) entry_.scene = "quadrants", entry_.evenLight = true;
         if (!delivers) entry_.fault = DeviceEntry::FaultKind::Stall;
         zel::sim::attachDevice(entry_);
         parent_ = zel_create_window(windowWidth, windowHeight);
@@ -95,6 +97,7 @@ protected:
         return Picture(buffer_.data());
     }
 
+    bool card_ = false;  // the camera looks at the quadrants card under even light
     DeviceEntry entry_;
     fs::path directory_;
     std::vector<uint8_t> buffer_;
@@ -139,6 +142,43 @@ TEST_F(FrameGrabTest, GrabsAreTurnedAsThePreview) {
             }
         EXPECT_EQ(mismatches, 0) << k;
     }
+}
+
+// Every kind of grab at every turn shows the card as the camera sees it. 318 x 238 pixels:
+// rows of 954 bytes, and of 714 once turned, are padded to a multiple of 4.
+TEST_F(FrameGrabTest, GrabsShowTheCardAtEveryTurn) {
+    using namespace zel::sim::test;
+    card_ = true;
+    ASSERT_TRUE(start(318, 238));
+    RotateNature();
+    const fs::path old = fs::current_path();
+    fs::current_path(directory_);  // JPEG grabs pass through tmp.bmp in the current folder
+    const std::string bmp = (directory_ / "grab.bmp").string(), jpg = (directory_ / "grab.jpg").string();
+    const auto jpeg = [&] { return decodeWith("djpeg -pnm '" + jpg + "'"); };
+    for (int turns = 0; turns < 4; ++turns) {
+        if (turns > 0) RotationVideo(0);
+        const int width = turns % 2 ? 238 : 318, height = turns % 2 ? 318 : 238;
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return whole().width == width; })) << turns;
+        const Framing all{width, height, turns, 0, 0};
+        EXPECT_EQ(compareWithCard(fromBmp(buffer_.data()), all, 6), "") << "buffer, turns " << turns;
+        ASSERT_TRUE(GetRawFrameToBmp(&context_, bmp.c_str()) & 0xFF);
+        EXPECT_EQ(compareWithCard(fromBmp(readFile(bmp).data()), all, 6), "") << "BMP, turns " << turns;
+        ASSERT_TRUE(GetRgbFrameToJpeg(jpg.c_str()) & 0xFF);
+        EXPECT_EQ(compareWithCard(jpeg(), all, 20), "") << "JPEG, turns " << turns;
+
+        // A selection of odd width across the middle of the turned picture.
+        const Framing part{width, height, turns, width / 5, height / 6};
+        const int partWidth = width / 2 + 1, partHeight = height / 2;
+        ASSERT_TRUE(SetSlelectedArea(part.left, part.top, partWidth, partHeight) & 0xFF);
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == partWidth; })) << turns;
+        EXPECT_EQ(selection().height, partHeight);
+        ASSERT_TRUE(GetRawFrameBySelectToBmp(&context_, bmp.c_str()) & 0xFF);
+        EXPECT_EQ(compareWithCard(fromBmp(readFile(bmp).data()), part, 6), "") << "selection BMP, turns " << turns;
+        ASSERT_TRUE(GetRgbFrameBySelectToJpeg(&context_, jpg.c_str()) & 0xFF);
+        EXPECT_EQ(compareWithCard(jpeg(), part, 20), "") << "selection JPEG, turns " << turns;
+        EXPECT_TRUE(CancelSelected() & 0xFF);
+    }
+    fs::current_path(old);
 }
 
 TEST_F(FrameGrabTest, GrabsDuringATurnAreNeverScrambled) {

@@ -15,6 +15,7 @@
 #include "CaptureTestSupport.h"
 #include "tests/support/Wait.h"
 #include "platform/sim/SimulatedDevices.h"
+#include "tests/platform/QuadrantCard.h"
 #include "zel/window.h"
 
 namespace {
@@ -197,6 +198,36 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
         [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
     EXPECT_NE(Uninitialize(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 20000u);
+    std::filesystem::remove(path);
+}
+
+// Frames of a recording, decoded by ffmpeg, show the camera's picture: the quadrants card
+// upright in its colours, compressed or not, whatever the preview's turn.
+TEST_F(SessionTest, RecordedFramesShowTheCard) {
+    using namespace zel::sim::test;
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    DeviceEntry e = camera();
+    e.scene = "quadrants";
+    e.evenLight = true;
+    zel::sim::attachDevice(e);
+    ASSERT_TRUE(start(318, 238));
+    const std::string path = (std::filesystem::temp_directory_path() / ("capture-card-" + std::to_string(getpid()) + ".avi")).string();
+    const char *previous = std::getenv("ZEL_AVI_CODEC");
+    const std::string restore = previous ? previous : "";
+    for (const char *codec : {"MJPG", "DIB "}) {
+        setenv("ZEL_AVI_CODEC", codec, 1);
+        std::filesystem::remove(path);
+        StartVideo(path.c_str(), 0);
+        // A few frames: about a second of a camera that delivers at once.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        zel::test::pumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+        EXPECT_NE(StopVideo(), 0);
+        const RgbImage frame = decodeWith("ffmpeg -v error -i '" + path + "' -frames:v 1 -f image2pipe -vcodec ppm -");
+        EXPECT_EQ(frame.width, 318) << codec;
+        EXPECT_EQ(compareWithCard(frame, {318, 238, 0, 0, 0}, 24), "") << codec;
+        RotationVideo(0);
+    }
+    restore.empty() ? unsetenv("ZEL_AVI_CODEC") : setenv("ZEL_AVI_CODEC", restore.c_str(), 1);
     std::filesystem::remove(path);
 }
 

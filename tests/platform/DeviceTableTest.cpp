@@ -100,6 +100,15 @@ TEST(DeviceTableTest, MissingModelDuplicatesAndSameInstanceAreSkipped) {
     EXPECT_NE(errors.find("[c] instance:"), std::string::npos) << errors;
 }
 
+TEST(DeviceTableTest, BuiltInScenesAreNamedInAnyCase) {
+    auto entries = parse("[a]\nmodel=uvc\nscene=Quadrants\n[b]\nmodel=raw\ninstance=Q\\2\nscene=WHITE\n");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].scene, "quadrants");
+    EXPECT_FALSE(entries[0].sceneIsFile());
+    EXPECT_EQ(entries[1].scene, "white");
+    EXPECT_FALSE(entries[1].sceneIsFile());
+}
+
 TEST(DeviceTableTest, SceneFilesAreFoundBesideTheTable) {
     const zel::test::ScratchDir scratch;
     const std::filesystem::path dir = scratch.path();

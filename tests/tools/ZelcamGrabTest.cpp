@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ZelcamRun.h"
+#include "tests/platform/QuadrantCard.h"
 
 namespace {
 
@@ -71,6 +72,39 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
     }
     // JPEG grabs go through the temporary BMP in the current folder.
     EXPECT_TRUE(fs::exists(dir_ / "tmp.bmp"));
+}
+
+// The stored pictures show the camera's picture: the quadrants card, turned and cut out as
+// asked; 318 pixels wide leaves padded BMP rows.
+TEST_F(ZelcamGrabTest, StoredPicturesShowTheCard) {
+    using namespace zel::sim::test;
+    if (std::system("command -v djpeg >/dev/null") != 0) GTEST_SKIP() << "djpeg is not installed";
+    std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\nscene=quadrants\nlight=even\n";
+    struct Case {
+        const char *args, *file;
+        Framing framing;
+    } cases[] = {
+        {"--size 318x238", "whole.bmp", {318, 238, 0, 0, 0}},
+        {"--size 318x238 --turns 1", "turned.bmp", {238, 318, 1, 0, 0}},
+        {"--size 640x480 --turns 3", "turned.jpg", {480, 640, 3, 0, 0}},
+        {"--size 640x480 --area 101,60,301,240", "area.bmp", {640, 480, 0, 101, 60}},
+        {"--size 640x480 --area 101,60,301,240 --turns 2", "area.jpg", {640, 480, 2, 101, 60}},
+    };
+    for (const Case &c : cases) {
+        const std::string file = path(c.file);
+        const bool bmp = file.ends_with(".bmp");
+        const Result run = zelcam(std::string("grab ") + c.args + (bmp ? " --bmp '" : " --jpeg '") + file + "'", table_, dir_.string());
+        ASSERT_EQ(run.status, 0) << c.args << "\n" << run.out;
+        RgbImage picture;
+        if (bmp) {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            picture = fromBmp(bytes.data());
+        } else {
+            picture = decodeWith("djpeg -pnm '" + file + "'");
+        }
+        EXPECT_EQ(compareWithCard(picture, c.framing, bmp ? 6 : 20), "") << c.args;
+    }
 }
 
 TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {

@@ -1,5 +1,5 @@
-// zelcam record as a user tries it: the AVI file read back by ffprobe (codec, size, frames);
-// the failures.
+// zelcam record as a user tries it: the AVI file read back by ffprobe (codec, size, frames)
+// and ffmpeg (a frame shows the camera's test card upright in its colours); the failures.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ZelcamRun.h"
+#include "tests/platform/QuadrantCard.h"
 
 namespace zel::tools::test {
 namespace {
@@ -40,6 +41,21 @@ TEST_P(ZelcamRecordTest, RecordsAFileFfprobeReads) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
     EXPECT_GT(frames, 5);  // a second of a sensor giving 30 frames a second
+}
+
+// The whole sensor's picture of the quadrants card; its colours are not balanced, so each
+// point is checked for the kind of colour.
+TEST_P(ZelcamRecordTest, RecordedFramesShowTheCard) {
+    if (!haveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    ScratchFolder dir;
+    const std::string avi = dir.path("card.avi");
+    const Result run = zelcam("record --seconds 1 --codec " + std::string(GetParam().codecOption) + " --out '" + avi + "'",
+                              dir.table("model=raw\nscene=quadrants\nlight=even"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    const sim::test::RgbImage frame = sim::test::decodeWith(
+        "ffmpeg -v error -i '" + avi + "' -frames:v 1 -f image2pipe -vcodec ppm -");
+    EXPECT_EQ(frame.width, 2048);
+    EXPECT_EQ(sim::test::compareWithCard(frame, {2048, 1536, 0, 0, 0}, -1), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ZelcamRecordTest,
