@@ -1,9 +1,10 @@
 #include "capture/FrameGrab.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -82,9 +83,16 @@ bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath
 
 bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath) {
     std::lock_guard lock(grabLock());
-    char directory[PATH_MAX];
-    if (!getcwd(directory, sizeof directory)) return false;
-    const std::string temporary = std::string(directory) + "/tmp.bmp";
+    // The BMP handed to the converter is private to this grab: created exclusively in the
+    // temporary folder and removed after the conversion, so that grabs of other processes
+    // (or a link planted under a fixed name) never exchange pictures.
+    const char *folder = std::getenv("TMPDIR");
+    std::string temporary = std::string(folder && *folder ? folder : "/tmp") + "/zel-grab-XXXXXX.bmp";
+    const int fd = mkostemps(temporary.data(), 4, O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    const std::unique_ptr<const char, void (*)(const char *)> removal(temporary.c_str(),
+                                                                       [](const char *path) { unlink(path); });
     if (!selectionLocked(window, context, temporary.c_str())) return false;
     // Loaded at the first JPEG grab that finds it, and kept.
     static std::unique_ptr<dl::DynamicLibrary> converter;

@@ -2,8 +2,8 @@
 // 4:2:0 chroma sampling, JFIF header). Both paths may be in Windows form.
 
 #include <cstdio>
-#include <memory>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapper.h"
 #include "platform/image/BmpReader.h"
 #include "platform/image/JpegErrorGuard.h"
@@ -49,8 +49,8 @@ extern "C" __attribute__((visibility("default"))) int BmpToJpg(const char *bmpPa
     if (from.empty() || to.empty()) return 0;
     zel::image::BmpReader bmp;
     if (!bmp.read(from, maxSide) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
-    std::unique_ptr<FILE, int (*)(FILE *)> out(std::fopen(to.c_str(), "wb"), std::fclose);
-    if (!out) return 0;
-    const bool encoded = encode(bmp, out.get());
-    return encoded && std::fclose(out.release()) == 0 ? 1 : 0;
+    // The JPEG replaces the file as a whole: a failed write keeps any old file.
+    zel::files::AtomicFile out(to);
+    FILE *stream = out.stream();
+    return stream && encode(bmp, stream) && out.commit() ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/DirectoryEntry.h"
 #include "platform/files/NameMatch.h"
 #include "platform/files/PathMapper.h"
@@ -219,11 +220,7 @@ FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents) {
 FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents) {
     const MappedPath mapped = mapPath(path);
     if (!mapped.status) return mapped.status;
-    const int fd = open(mapped.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return FileStatus::fromErrno(errno, "cannot create", mapped.host);
-    FileStatus status = writeAll(fd, contents, mapped.host);
-    if (close(fd) != 0 && status) status = FileStatus::fromErrno(errno, "cannot write", mapped.host);
-    return status;
+    return replaceHostFile(mapped.host, contents);
 }
 
 FILE *openFile(std::string_view path, const char *mode, FileStatus *status) {

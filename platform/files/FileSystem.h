@@ -46,7 +46,8 @@ FileStatus moveFile(std::string_view from, std::string_view to, bool replaceExis
 FileStatus deleteFile(std::string_view path);
 
 FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents);
-// Creates or replaces the file with exactly these bytes.
+// Creates or replaces the file with exactly these bytes, as a whole (see AtomicFile): on
+// failure the old file stays.
 FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents);
 
 // fopen through the path mapper; null with *status set on failure.

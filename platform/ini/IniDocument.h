@@ -38,7 +38,15 @@ private:
     std::optional<Range> find(std::string_view section) const;
     std::optional<size_t> findKey(const Range &range, std::string_view key) const;
 
-    std::vector<std::string> lines_;
+    // A line's text and the ending it had in the file ("\r\n", "\n", or none for a last
+    // line without one); added lines take the ending of the file's first line.
+    struct Line {
+        std::string text;
+        std::string eol;
+    };
+    Line added(std::string text) const { return {std::move(text), eol_}; }
+
+    std::vector<Line> lines_;
     std::string eol_ = "\n";
     bool bom_ = false;
 };

@@ -91,7 +91,7 @@ TEST_F(BackgroundCaptureTest, AutoCollectStoresTheFirstPictureAtOnce) {
     clock_.advance(7000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(names(folder_).size(), 1u);
-    EXPECT_TRUE(fs::exists(base_ / "tmp.bmp"));
+    EXPECT_FALSE(fs::exists(base_ / "tmp.bmp"));  // the grab's temporary BMP is private and removed
 }
 
 TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {

@@ -86,3 +86,13 @@ TEST(IniDocument, RefusesWhatWouldBreakTheFile) {
 }
 
 }  // namespace
+
+TEST(IniDocument, LinesKeepTheirOwnEndings) {
+    // Mixed endings, and a last line without one: only the changed line is rewritten.
+    IniDocument doc = IniDocument::parse("[A]\r\nk=old\nother=1\r\n[B]\nx=2");
+    EXPECT_EQ(doc.text(), "[A]\r\nk=old\nother=1\r\n[B]\nx=2");
+    EXPECT_TRUE(doc.set("A", "k", "new"));
+    EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2");
+    EXPECT_TRUE(doc.set("B", "y", "3"));
+    EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2\r\ny=3\r\n");
+}
