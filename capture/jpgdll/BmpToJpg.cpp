@@ -12,6 +12,9 @@ namespace {
 
 constexpr int quality = 90;
 constexpr int maxSide = 65500;  // JPEG's limit
+// Far beyond the largest picture the capture library writes (a 9 MB BMP file image): larger
+// files are refused rather than read into memory.
+constexpr size_t maxFileBytes = size_t(256) << 20;
 
 // The encoder's state lives outside the function that calls setjmp, so nothing with a
 // destructor is skipped by the jump.
@@ -48,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) int BmpToJpg(const char *bmpPa
     const std::string from = zel::files::mapPath(bmpPath).host, to = zel::files::mapPath(jpgPath).host;
     if (from.empty() || to.empty()) return 0;
     zel::image::BmpReader bmp;
-    if (!bmp.read(from, maxSide) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
+    if (!bmp.read(from, maxSide, maxFileBytes) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
     // The JPEG replaces the file as a whole: a failed write keeps any old file.
     zel::files::AtomicFile out(to);
     FILE *stream = out.stream();

@@ -217,6 +217,35 @@ FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents) {
     return status;
 }
 
+FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes, std::vector<uint8_t> &contents) {
+    contents.clear();
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileStatus::fromErrno(errno, "cannot open", hostPath);
+    const std::unique_ptr<int, void (*)(int *)> closer(new int(fd), [](int *f) {
+        close(*f);
+        delete f;
+    });
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return FileStatus::fromErrno(errno, "cannot read", hostPath);
+    if (!S_ISREG(st.st_mode)) return FileStatus::failure(FileError::AccessDenied, "not a regular file: " + hostPath);
+    if (uint64_t(st.st_size) > maxBytes)
+        return FileStatus::failure(FileError::GeneralFailure, "file too large: " + hostPath);
+    contents.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = read(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            contents.clear();
+            return FileStatus::fromErrno(errno, "cannot read", hostPath);
+        }
+        if (n == 0) break;  // the file shrank meanwhile
+        done += size_t(n);
+    }
+    contents.resize(done);
+    return FileStatus::success();
+}
+
 FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents) {
     const MappedPath mapped = mapPath(path);
     if (!mapped.status) return mapped.status;

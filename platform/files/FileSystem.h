@@ -50,6 +50,12 @@ FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents);
 // failure the old file stays.
 FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents);
 
+// Reads a regular file at a host path (no path mapping) of at most maxBytes. Anything else
+// in its place (a folder, a FIFO, a device) is refused without waiting for a writer, and a
+// larger file is refused before anything is allocated: input from outside can neither stall
+// nor exhaust the process.
+FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes, std::vector<uint8_t> &contents);
+
 // fopen through the path mapper; null with *status set on failure.
 FILE *openFile(std::string_view path, const char *mode, FileStatus *status = nullptr);
 

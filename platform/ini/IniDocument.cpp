@@ -35,6 +35,12 @@ std::optional<Entry> entryOf(std::string_view line) {
     return Entry{key, trim(line.substr(eq + 1))};
 }
 
+// A value wholly inside one pair of quotes loses them.
+std::string unquoted(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
 bool sameName(std::string_view a, std::string_view b) { return files::equalNoCase(a, b); }
 
 }  // namespace
@@ -110,9 +116,17 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     if (!range) return std::nullopt;
     const auto line = findKey(*range, key);
     if (!line) return std::nullopt;
-    std::string_view v = entryOf(lines_[*line].text)->value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return unquoted(entryOf(lines_[*line].text)->value);
+}
+
+std::vector<IniDocument::Section> IniDocument::sections() const {
+    std::vector<Section> all;
+    for (const Line &line : lines_) {
+        if (const auto name = headerName(line.text)) all.push_back({std::string(*name), {}});
+        else if (const auto entry = entryOf(line.text); entry && !all.empty())
+            all.back().entries.emplace_back(std::string(entry->key), unquoted(entry->value));
+    }
+    return all;
 }
 
 bool IniDocument::storable(std::string_view section, std::string_view key, std::string_view value) {

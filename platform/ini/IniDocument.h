@@ -22,6 +22,14 @@ public:
     std::vector<std::string> keyNames(std::string_view section) const;
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
+    // Every section in file order with its entries (key and value as value() gives them),
+    // gathered in one pass: for readers of whole files of many sections.
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    std::vector<Section> sections() const;
+
     // Whether set() can store these names and value: no line breaks; no ']' in a section
     // name; no '=' in a key, which may not start with ';' or '['; names not empty.
     static bool storable(std::string_view section, std::string_view key, std::string_view value);

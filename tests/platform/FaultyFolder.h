@@ -48,41 +48,53 @@ inline void fill(const std::string &folder) {
 }
 }  // namespace detail
 
-// In a child: arranges the fault on `folder` (an existing, empty folder), runs `prepare`
-// (say, writing the old file) before the fault where that matters, then `check`.
+// The child's side: arranges the fault and runs the check. 0 passed, 1 failed, 77 when
+// the fault cannot be arranged here.
+inline int faultyChild(Fault fault, const std::string &folder, const std::function<void()> &prepare,
+                       const std::function<bool()> &check) {
+    switch (fault) {
+    case Fault::FullDisk:
+        if (!detail::privateMounts() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return 77;
+        prepare();
+        detail::fill(folder);
+        break;
+    case Fault::FileSizeLimit: {
+        prepare();
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
+        break;
+    }
+    case Fault::ReadOnly:
+        prepare();
+        if (geteuid() == 0) {
+            if (!detail::privateMounts() || mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return 77;
+        } else if (chmod(folder.c_str(), 0555) != 0) {
+            return 77;
+        }
+        break;
+    }
+    return check() ? 0 : 1;
+}
+
+// Runs `prepare` (say, writing the old file) and `check` in a child process in which
+// `folder` (an existing, empty folder) has the fault.
 inline FaultResult runWithFault(Fault fault, const std::string &folder, const std::function<void()> &prepare,
                                 const std::function<bool()> &check) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return FaultResult::Unavailable;
     if (child == 0) {
-        switch (fault) {
-        case Fault::FullDisk:
-            if (!detail::privateMounts() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) _exit(77);
-            prepare();
-            detail::fill(folder);
-            break;
-        case Fault::FileSizeLimit: {
-            prepare();
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{16, 16};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(77);
-            break;
+        // The child never returns into the test program, whatever the check throws.
+        int code = 1;
+        try {
+            code = faultyChild(fault, folder, prepare, check);
+        } catch (...) {
         }
-        case Fault::ReadOnly:
-            prepare();
-            if (geteuid() == 0) {
-                if (!detail::privateMounts() || mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                    mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-                    _exit(77);
-            } else if (chmod(folder.c_str(), 0555) != 0) {
-                _exit(77);
-            }
-            break;
-        }
-        const bool passed = check();
         std::fflush(nullptr);
-        _exit(passed ? 0 : 1);
+        _exit(code);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -96,7 +96,8 @@ TEST_F(CalibrationFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
             [&] {
                 const BadPixel other[] = {{5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}};
                 const bool saved = CalibrationFiles::saveBadPixels(other, 5);
-                fs::remove(".filler");
+                std::error_code ignored;
+                fs::remove(".filler", ignored);
                 return !saved && fs::file_size("XQCMOS.bpt") == 4u && filesIn(".") == 1u;
             });
         EXPECT_NE(result, zel::test::FaultResult::Failed);
