@@ -11,6 +11,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/image/BmpWriter.h"
 #include "platform/ini/PrivateProfile.h"
+#include "platform/video/AviWriter.h"
 
 using namespace zel;
 using zel::test::Fault;
@@ -53,6 +54,16 @@ const std::vector<Writer> &writers() {
          }},
         {"writePrivateProfileString",
          [](const std::string &p) { return ini::writePrivateProfileString("Settings", "keep", "a longer value", p); }},
+        {"AviWriter",
+         [](const std::string &p) {
+             std::string why;
+             auto avi = video::AviWriter::create(p, 64, 48, 40000, 0, &why, video::FrameLayout::Bgr24BottomUp);
+             if (!avi) return false;
+             static const std::vector<uint8_t> frame(64 * 48 * 3, 77);
+             bool ok = true;
+             for (int i = 0; i < 5; ++i) ok = avi->write(frame.data(), i) && ok;
+             return avi->finish() && ok;
+         }},
     };
     return table;
 }
@@ -84,6 +95,16 @@ TEST(AtomicFile, FailedWritesKeepTheOldFile) {
         }
     }
     if (ran == 0) GTEST_SKIP() << "no fault could be arranged here";
+}
+
+TEST(AtomicFile, WritersReplaceTheOldFile) {
+    for (const Writer &writer : writers()) {
+        ScratchDir scratch;
+        const std::string target = scratch.write("settings.ini", kOld);
+        EXPECT_TRUE(writer.write(target)) << writer.name;
+        EXPECT_NE(contents(target), kOld) << writer.name;
+        EXPECT_TRUE(othersIn(scratch.path(), {"settings.ini"}).empty()) << writer.name;
+    }
 }
 
 TEST(AtomicFile, ReplacesWholeAndKeepsPermissions) {
