@@ -71,8 +71,10 @@ std::string IniDocument::text() const {
     std::string out = bom_ ? "\xEF\xBB\xBF" : "";
     for (size_t i = 0; i < lines_.size(); ++i) {
         out += lines_[i].text;
-        // A last line without an ending gets one when lines now follow it.
-        out += lines_[i].eol.empty() && i + 1 < lines_.size() ? eol_ : lines_[i].eol;
+        // A last line without a line feed (nothing, or a lone carriage return) gets a whole
+        // ending when lines now follow it.
+        const bool open = !lines_[i].eol.ends_with('\n');
+        out += open && i + 1 < lines_.size() ? eol_ : lines_[i].eol;
     }
     return out;
 }

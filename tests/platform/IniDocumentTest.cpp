@@ -95,4 +95,9 @@ TEST(IniDocument, LinesKeepTheirOwnEndings) {
     EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2");
     EXPECT_TRUE(doc.set("B", "y", "3"));
     EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2\r\ny=3\r\n");
+    // A lone carriage return at the end is that line's ending, made whole when lines follow.
+    IniDocument cr = IniDocument::parse("[A]\nx=1\r");
+    EXPECT_TRUE(cr.set("A", "y", "2"));
+    EXPECT_EQ(cr.text(), "[A]\nx=1\ny=2\n");
+    EXPECT_EQ(IniDocument::parse(cr.text()).value("A", "x"), "1");
 }
