@@ -34,77 +34,88 @@ void copyText(char *dst, size_t capacity, const char *src) {
 }
 }  // namespace
 
-CameraDevice::CameraDevice(int type, int mono) : deviceType(type), monochrome(mono) {
-    shadingTable.fill(64);
-    for (int i = 0; i < kExposureSteps; ++i) exposureTable[i] = 2 + 128 * i;
+MosaicPhase CameraDevice::mosaicPhaseOf(int deviceType) {
+    switch (deviceType) {
+    case 4: return MosaicPhase::Gbrg;
+    case 6: return MosaicPhase::Grbg;
+    default: return MosaicPhase::Rggb;
+    }
+}
+
+CameraDevice::CameraDevice(int type, int mono) : deviceType_(type), monochrome_(mono), phase_(mosaicPhaseOf(type)) {
+    calibration_.shadingTable.fill(64);
+    for (int i = 0; i < kExposureSteps; ++i) record_.exposureTable[i] = 2 + 128 * i;
 }
 
 CameraDevice::~CameraDevice() {
     stopCapInfoSender();
     // A camera destroyed without release still must not leave its thread running.
-    if (streamThread.joinable()) {
-        stopEvent->set();
-        streamThread.join();
+    if (streaming_.streamThread.joinable()) {
+        streaming_.stopEvent->set();
+        streaming_.streamThread.join();
     }
 }
 
 // ---------------------------------------------------------------- life cycle and transport
 
 int CameraDevice::allocateBuffers() {
-    const size_t pixels = size_t(maxHeight + 2) * size_t(maxWidth);
-    for (auto &plane : bytePlanes) plane = allocatePlane<uint8_t>(pixels);
-    for (auto &plane : wordPlanes) plane = allocatePlane<int16_t>(pixels);
-    previewPicture = allocatePlane<uint8_t>(3 * pixels);
-    stillPicture = allocatePlane<uint8_t>(3 * pixels);
-    stillRotated = allocatePlane<uint8_t>(pixels);
-    streamRaw = allocatePlane<uint8_t>(pixels);
-    streamRotated = allocatePlane<uint8_t>(pixels);
-    rangeWeights = allocatePlane<double>(kWeightEntries);
-    rangeWeightsInt = allocatePlane<int32_t>(kWeightEntries);
-    const bool planesOk = std::all_of(bytePlanes.begin(), bytePlanes.end(), [](auto &p) { return p != nullptr; }) &&
-                          std::all_of(wordPlanes.begin(), wordPlanes.end(), [](auto &p) { return p != nullptr; });
-    if (!planesOk || !previewPicture || !stillPicture || !stillRotated || !streamRaw || !streamRotated ||
-        !rangeWeights || !rangeWeightsInt)
+    device::FrameBuffers &b = buffers_;
+    const size_t pixels = size_t(limits_.maxHeight + 2) * size_t(limits_.maxWidth);
+    for (auto &plane : b.bytePlanes) plane = allocatePlane<uint8_t>(pixels);
+    for (auto &plane : b.wordPlanes) plane = allocatePlane<int16_t>(pixels);
+    b.previewPicture = allocatePlane<uint8_t>(3 * pixels);
+    b.stillPicture = allocatePlane<uint8_t>(3 * pixels);
+    b.stillRotated = allocatePlane<uint8_t>(pixels);
+    b.streamRaw = allocatePlane<uint8_t>(pixels);
+    b.streamRotated = allocatePlane<uint8_t>(pixels);
+    b.rangeWeights = allocatePlane<double>(kWeightEntries);
+    b.rangeWeightsInt = allocatePlane<int32_t>(kWeightEntries);
+    const bool planesOk = std::all_of(b.bytePlanes.begin(), b.bytePlanes.end(), [](auto &p) { return p != nullptr; }) &&
+                          std::all_of(b.wordPlanes.begin(), b.wordPlanes.end(), [](auto &p) { return p != nullptr; });
+    if (!planesOk || !b.previewPicture || !b.stillPicture || !b.stillRotated || !b.streamRaw || !b.streamRotated ||
+        !b.rangeWeights || !b.rangeWeightsInt)
         return XQ_ERR_NO_SLOT;
 
-    buildRangeWeights(rangeWeights.get(), rangeWeightsInt.get());
+    buildRangeWeights(b.rangeWeights.get(), b.rangeWeightsInt.get());
     return XQ_OK;
 }
 
 bool CameraDevice::fitsLargestFrame(const CapInfo &info) const {
-    return info.width >= 0 && info.height >= 0 && info.width <= maxWidth && info.height <= maxHeight;
+    return info.width >= 0 && info.height >= 0 && info.width <= limits_.maxWidth && info.height <= limits_.maxHeight;
 }
 
 int CameraDevice::initialise(const CapInfo *info) {
-    const FrameLimits limits = frameLimits(deviceType);
-    maxWidth = limits.maxWidth;
-    maxHeight = limits.maxHeight;
-    calibrationExposure = limits.calibrationExposure;
+    const FrameLimits limits = frameLimits(deviceType_);
+    limits_.maxWidth = limits.maxWidth;
+    limits_.maxHeight = limits.maxHeight;
+    limits_.calibrationExposure = limits.calibrationExposure;
     if (!fitsLargestFrame(*info)) return XQ_ERR_FRAME_SIZE;
     if (const int code = allocateBuffers(); code != XQ_OK) return code;
 
-    deviceHandle = nullptr;
-    awbOn = aeOn = viewRunning = 0;
-    contrast = 16;
-    bitsPerPixel = 24;
-    colorMode = flipMode = 0;
-    previewX = previewY = previewWidth = previewHeight = 0;
+    streaming_.deviceHandle = nullptr;
+    whiteBalance_.enable(0);
+    exposure_.enable(0);
+    streaming_.viewRunning = 0;
+    preview_.contrast = 16;
+    preview_.bitsPerPixel = 24;
+    preview_.colorMode = preview_.flipMode = 0;
+    preview_.previewX = preview_.previewY = preview_.previewWidth = preview_.previewHeight = 0;
     {
-        std::lock_guard lock(capLock);
-        capInfo = *info;
-        frameBytes = capInfo.height * capInfo.width;
+        std::lock_guard lock(record_.capLock);
+        record_.capInfo = *info;
+        record_.frameBytes = record_.capInfo.height * record_.capInfo.width;
     }
-    stopEvent = std::make_unique<AutoResetEvent>(false);
-    bitmapInfo.reset(new (std::nothrow) BitmapInfo{});
-    if (!bitmapInfo) return XQ_ERR_NO_SLOT;
-    bitmapInfo->setGreyPalette();
+    streaming_.stopEvent = std::make_unique<AutoResetEvent>(false);
+    preview_.bitmapInfo.reset(new (std::nothrow) BitmapInfo{});
+    if (!preview_.bitmapInfo) return XQ_ERR_NO_SLOT;
+    preview_.bitmapInfo->setGreyPalette();
     loadCalibrationFiles();
     return XQ_OK;
 }
 
 void CameraDevice::control(uint32_t code, const void *in, uint32_t inSize, void *out, uint32_t outSize) {
     // The driver's answers are not examined: a failed request leaves things as they were.
-    dev::deviceIoControl(deviceHandle, code, in, inSize, out, outSize, nullptr);
+    dev::deviceIoControl(streaming_.deviceHandle, code, in, inSize, out, outSize, nullptr);
 }
 
 int CameraDevice::open(HANDLE *outHandle, int *index) {
@@ -122,15 +133,15 @@ int CameraDevice::open(HANDLE *outHandle, int *index) {
             *outHandle = nullptr;
             return XQ_ERR_NO_CAMERA;
         }
-        deviceHandle = handle;
+        streaming_.deviceHandle = handle;
         *outHandle = handle;
         *index = i;
         const std::string &name = record.friendlyName.empty() ? record.description : record.friendlyName;
-        copyText(friendlyName.data(), friendlyName.size(), name.c_str());
+        copyText(friendlyName_.data(), friendlyName_.size(), name.c_str());
         uint8_t wire[dev::CapInfoWire::size] = {};
         control(rawcam::getCapInfo, nullptr, 0, wire, dev::CapInfoWire::size);
-        std::lock_guard lock(capLock);
-        fromWire(dev::CapInfoWire::decode(wire), capInfo);
+        std::lock_guard lock(record_.capLock);
+        fromWire(dev::CapInfoWire::decode(wire), record_.capInfo);
         opened = true;
     }
     if (!opened) *outHandle = nullptr;
@@ -138,11 +149,13 @@ int CameraDevice::open(HANDLE *outHandle, int *index) {
 }
 
 void CameraDevice::sendCapInfoLocked() {
-    if (monochrome) capInfo.gainGreen = capInfo.gainBlue = capInfo.gainRed;
-    if (exposureStep >= 0 && exposureStep < kExposureSteps) capInfo.exposure = exposureTable[exposureStep];
-    frameBytes = capInfo.height * capInfo.width;
+    CapInfo &rec = record_.capInfo;
+    if (monochrome_) rec.gainGreen = rec.gainBlue = rec.gainRed;
+    const int step = record_.exposureStep;
+    if (step >= 0 && step < kExposureSteps) rec.exposure = record_.exposureTable[step];
+    record_.frameBytes = rec.height * rec.width;
     uint8_t wire[dev::CapInfoWire::size];
-    toWire(capInfo).encode(wire);
+    toWire(rec).encode(wire);
     control(rawcam::setCapInfo, wire, dev::CapInfoWire::size, nullptr, 0);
 }
 
@@ -150,73 +163,74 @@ int CameraDevice::applyCapInfo(const CapInfo &info) {
     if (!fitsLargestFrame(info)) return XQ_ERR_FRAME_SIZE;
     bool restart;
     {
-        std::lock_guard lock(capLock);
-        restart = viewRunning && (info.height != capInfo.height || info.width != capInfo.width);
+        std::lock_guard lock(record_.capLock);
+        const CapInfo &rec = record_.capInfo;
+        restart = streaming_.viewRunning && (info.height != rec.height || info.width != rec.width);
     }
     if (restart) stopStreaming();
     {
-        std::lock_guard lock(capLock);
-        capInfo.gainRed = info.gainRed;
-        capInfo.gainGreen = info.gainGreen;
-        capInfo.gainBlue = info.gainBlue;
-        capInfo.modeFlags = info.modeFlags;
-        std::memcpy(capInfo.deviceBytes, info.deviceBytes, sizeof capInfo.deviceBytes);
-        exposureStep = info.exposure;
-        capInfo.columnOffset = info.columnOffset;
-        capInfo.rowOffset = info.rowOffset;
+        std::lock_guard lock(record_.capLock);
+        record_.capInfo.gainRed = info.gainRed;
+        record_.capInfo.gainGreen = info.gainGreen;
+        record_.capInfo.gainBlue = info.gainBlue;
+        record_.capInfo.modeFlags = info.modeFlags;
+        std::memcpy(record_.capInfo.deviceBytes, info.deviceBytes, sizeof record_.capInfo.deviceBytes);
+        record_.exposureStep = info.exposure;
+        record_.capInfo.columnOffset = info.columnOffset;
+        record_.capInfo.rowOffset = info.rowOffset;
         // A new size while streaming keeps the buffer pointer the streaming set-up had.
-        if (!restart) capInfo.frameBuffer = info.frameBuffer;
-        capInfo.height = info.height;
-        capInfo.width = info.width;
+        if (!restart) record_.capInfo.frameBuffer = info.frameBuffer;
+        record_.capInfo.height = info.height;
+        record_.capInfo.width = info.width;
         sendCapInfoLocked();
-        capInfo.exposure = info.exposure;
+        record_.capInfo.exposure = info.exposure;
     }
     if (restart) {
         int w, h;
         pictureSize(w, h);
-        prepareDrawing(w, h, bitsPerPixel, previewWindow);
-        startStreaming(deviceHandle);
+        prepareDrawing(w, h, preview_.bitsPerPixel, preview_.previewWindow);
+        startStreaming(streaming_.deviceHandle);
     }
     return XQ_OK;
 }
 
 CapInfo CameraDevice::capInfoForCaller() {
-    std::lock_guard lock(capLock);
-    CapInfo copy = capInfo;
-    copy.exposure = exposureStep;
+    std::lock_guard lock(record_.capLock);
+    CapInfo copy = record_.capInfo;
+    copy.exposure = record_.exposureStep;
     return copy;
 }
 
 void CameraDevice::startStreaming(HANDLE handle) {
-    frameRate = 0.0f;
-    stopEvent->reset();
+    streaming_.frameRate = 0.0f;
+    streaming_.stopEvent->reset();
     dev::deviceIoControl(handle, rawcam::startStreaming, nullptr, 0, nullptr, 0, nullptr);
-    streamThread = std::thread([this] { streamLoop(); });
+    streaming_.streamThread = std::thread([this] { streamLoop(); });
 }
 
 void CameraDevice::stopStreaming() {
     // Recording ends with the stream; the recording object is handed frames no more.
-    recording = recordingActive = 0;
-    if (stopEvent) stopEvent->set();
+    recording_.recording = recording_.recordingActive = 0;
+    if (streaming_.stopEvent) streaming_.stopEvent->set();
     // Joined rather than abandoned: the thread uses this object's buffers until it returns.
-    if (streamThread.joinable()) streamThread.join();
+    if (streaming_.streamThread.joinable()) streaming_.streamThread.join();
     control(rawcam::stopStreaming, nullptr, 0, nullptr, 0);
     stopRecording();
 }
 
 void CameraDevice::release() {
-    if (deviceHandle) stopStreaming();
+    if (streaming_.deviceHandle) stopStreaming();
     stopCapInfoSender();
-    viewRunning = 0;
-    if (deviceHandle) dev::closeHandle(deviceHandle);
-    deviceHandle = nullptr;
-    if (drawDc) zel_release_dc(previewWindow, drawDc);
-    drawDc = nullptr;
-    previewPicture.reset();
-    stillPicture.reset();
-    stillRotated.reset();
-    streamRaw.reset();
-    streamRotated.reset();
+    streaming_.viewRunning = 0;
+    if (streaming_.deviceHandle) dev::closeHandle(streaming_.deviceHandle);
+    streaming_.deviceHandle = nullptr;
+    if (preview_.drawDc) zel_release_dc(preview_.previewWindow, preview_.drawDc);
+    preview_.drawDc = nullptr;
+    buffers_.previewPicture.reset();
+    buffers_.stillPicture.reset();
+    buffers_.stillRotated.reset();
+    buffers_.streamRaw.reset();
+    buffers_.streamRotated.reset();
 }
 
 bool CameraDevice::onStreamingThread() { return tStreamingThread; }
@@ -227,33 +241,33 @@ void CameraDevice::streamLoop() {
     int frames = 0;
     std::mutex &frameLock = DeviceRegistry::instance().frameLock();
     // Each turn waits 5 ms on the stop event, which also paces the loop.
-    while (!stopEvent->wait(kPollMs)) {
+    while (!streaming_.stopEvent->wait(kPollMs)) {
         int width, height, bytes;
         {
-            std::lock_guard lock(capLock);
-            width = capInfo.width;
-            height = capInfo.height;
-            bytes = frameBytes;
+            std::lock_guard lock(record_.capLock);
+            width = record_.capInfo.width;
+            height = record_.capInfo.height;
+            bytes = record_.frameBytes;
         }
         // A still grab on the caller's thread takes the next frame: reading here as well
         // would race it for every frame, and a grab that lost 30 reads in a row (two frames
         // of the largest window) would fail on a working camera.
-        if (stillGrabs > 0) continue;
+        if (streaming_.stillGrabs > 0) continue;
         uint32_t got = 0;
-        dev::readFile(deviceHandle, streamRaw.get(), uint32_t(std::max(bytes, 0)), &got);
+        dev::readFile(streaming_.deviceHandle, buffers_.streamRaw.get(), uint32_t(std::max(bytes, 0)), &got);
         if (got == 0) {
-            if (stopEvent->wait(kPollMs)) break;
+            if (streaming_.stopEvent->wait(kPollMs)) break;
             continue;
         }
         {
             std::lock_guard lock(frameLock);
-            processFrame(streamRaw.get(), width, height);
+            processFrame(buffers_.streamRaw.get(), width, height);
         }
         ++frames;
         const uint32_t now = tickCount();
         const uint32_t elapsed = now - t0;  // wraps with the tick count
         if (elapsed > 1000) {
-            frameRate = float(frames) * 1000.0f / float(elapsed);
+            streaming_.frameRate = float(frames) * 1000.0f / float(elapsed);
             t0 = now;
             frames = 0;
         }
@@ -270,33 +284,33 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
     if (!handle) return XQ_ERR_HANDLE;
     if (!info || !info->frameBuffer) return XQ_ERR_NO_BUFFER;
     if (!fitsLargestFrame(*info)) return XQ_ERR_FRAME_SIZE;
-    const bool running = viewRunning;
+    const bool running = streaming_.viewRunning;
     int width, height, bytes;
     {
-        std::lock_guard lock(capLock);
+        std::lock_guard lock(record_.capLock);
         if (!running) {
-            capInfo = *info;
+            record_.capInfo = *info;
             sendCapInfoLocked();
         }
-        width = capInfo.width;
-        height = capInfo.height;
-        bytes = frameBytes;
+        width = record_.capInfo.width;
+        height = record_.capInfo.height;
+        bytes = record_.frameBytes;
     }
     // The frame is read into the caller's buffer, which holds its own record's size only.
     if (int64_t(info->height) * info->width < bytes) return XQ_ERR_FRAME_SIZE;
     if (!running) {
         int w, h;
         pictureSize(w, h);
-        prepareDrawing(w, h, 24, previewWindow);
+        prepareDrawing(w, h, 24, preview_.previewWindow);
         dev::deviceIoControl(handle, rawcam::startStreaming, nullptr, 0, nullptr, 0, nullptr);
     }
 
     {
-        ++stillGrabs;
+        ++streaming_.stillGrabs;
         struct Done {
             std::atomic<int32_t> &grabs;
             ~Done() { --grabs; }
-        } done{stillGrabs};
+        } done{streaming_.stillGrabs};
         for (int empty = 0;;) {
             uint32_t got = 0;
             dev::readFile(handle, info->frameBuffer, uint32_t(bytes), &got);
@@ -309,19 +323,20 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
     if (!running) dev::deviceIoControl(handle, rawcam::stopStreaming, nullptr, 0, nullptr, 0, nullptr);
 
     badPixelStep(info->frameBuffer, width, height);
-    const int flip = modes ? modes->flipMode : flipMode.load();
+    const int flip = modes ? modes->flipMode : preview_.flipMode.load();
     uint8_t *mosaic = info->frameBuffer;
     if (flip == 4 || flip == 5) {
-        rotateMosaic(&width, &height, stillRotated.get(), info->frameBuffer, flip);
-        mosaic = stillRotated.get();
+        rotateMosaic(&width, &height, buffers_.stillRotated.get(), info->frameBuffer, flip);
+        mosaic = buffers_.stillRotated.get();
     }
-    stillWidth = width;
-    stillHeight = height;
+    buffers_.stillWidth = width;
+    buffers_.stillHeight = height;
     if (convert) {
-        if (modes && modes->colorMode != 1) converter().convertStill(width, height, stillPicture.get(), mosaic, contrast);
-        else interpolateStill(width, height, stillPicture.get(), mosaic, contrast);
-        smoothStill(width, height, stillPicture.get());
-        shadingStep(stillPicture.get(), width, height);
+        uint8_t *picture = buffers_.stillPicture.get();
+        if (modes && modes->colorMode != 1) converter().convertStill(width, height, picture, mosaic, preview_.contrast);
+        else interpolateStill(width, height, picture, mosaic, preview_.contrast);
+        smoothStill(width, height, picture);
+        shadingStep(picture, width, height);
     }
     return XQ_OK;
 }
@@ -329,71 +344,71 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
 // ---------------------------------------------------------------- geometry and preview
 
 void CameraDevice::pictureSize(int &width, int &height) {
-    std::lock_guard lock(capLock);
-    width = capInfo.width;
-    height = capInfo.height;
-    if (flipMode == 4 || flipMode == 5) std::swap(width, height);
+    std::lock_guard lock(record_.capLock);
+    width = record_.capInfo.width;
+    height = record_.capInfo.height;
+    if (preview_.flipMode == 4 || preview_.flipMode == 5) std::swap(width, height);
 }
 
 void CameraDevice::prepareDrawing(int width, int height, int bits, HWND window) {
-    bitmapInfo->setGeometry(width, height, bits);
-    bitsPerPixel = bits;
+    preview_.bitmapInfo->setGeometry(width, height, bits);
+    preview_.bitsPerPixel = bits;
     // A context of the window for drawing from the streaming thread; the one held before goes.
-    if (drawDc) zel_release_dc(previewWindow, drawDc);
-    previewWindow = window;
-    drawDc = window ? zel_get_dc(window) : nullptr;
-    if (drawDc) zel_set_bk_mode(drawDc, TRANSPARENT);
+    if (preview_.drawDc) zel_release_dc(preview_.previewWindow, preview_.drawDc);
+    preview_.previewWindow = window;
+    preview_.drawDc = window ? zel_get_dc(window) : nullptr;
+    if (preview_.drawDc) zel_set_bk_mode(preview_.drawDc, TRANSPARENT);
     // A new geometry starts white.
-    const size_t limit = size_t(maxHeight + 2) * size_t(maxWidth) * 3;
-    std::memset(previewPicture.get(), 0xFF, std::min<size_t>(bitmapInfo->header.sizeImage, limit));
+    const size_t limit = size_t(limits_.maxHeight + 2) * size_t(limits_.maxWidth) * 3;
+    std::memset(buffers_.previewPicture.get(), 0xFF, std::min<size_t>(preview_.bitmapInfo->header.sizeImage, limit));
 }
 
 int CameraDevice::startView(int x, int y, int width, int height, HWND window) {
-    if (viewRunning) return XQ_OK;
-    if (!deviceHandle || !window) return XQ_ERR_HANDLE;
-    previewX = x;
-    previewY = y;
-    previewWidth = width;
-    previewHeight = height;
-    ownerWindow = window;
+    if (streaming_.viewRunning) return XQ_OK;
+    if (!streaming_.deviceHandle || !window) return XQ_ERR_HANDLE;
+    preview_.previewX = x;
+    preview_.previewY = y;
+    preview_.previewWidth = width;
+    preview_.previewHeight = height;
+    preview_.ownerWindow = window;
     int w, h;
     pictureSize(w, h);
-    prepareDrawing(w, h, bitsPerPixel, window);
-    startStreaming(deviceHandle);
-    viewRunning = 1;
+    prepareDrawing(w, h, preview_.bitsPerPixel, window);
+    startStreaming(streaming_.deviceHandle);
+    streaming_.viewRunning = 1;
     return XQ_OK;
 }
 
 void CameraDevice::stopView() {
-    viewRunning = 0;
+    streaming_.viewRunning = 0;
     stopStreaming();
 }
 
 void CameraDevice::setColorMode(int mode) {
-    const bool running = viewRunning;
+    const bool running = streaming_.viewRunning;
     if (running) stopStreaming();
-    colorMode = mode;
-    if (mode == 3 || mode == 4) bitsPerPixel = 8;
-    else if (mode >= 0 && mode <= 2) bitsPerPixel = 24;
+    preview_.colorMode = mode;
+    if (mode == 3 || mode == 4) preview_.bitsPerPixel = 8;
+    else if (mode >= 0 && mode <= 2) preview_.bitsPerPixel = 24;
     if (running) {
         int w, h;
         pictureSize(w, h);
-        prepareDrawing(w, h, bitsPerPixel, previewWindow);
-        startStreaming(deviceHandle);
+        prepareDrawing(w, h, preview_.bitsPerPixel, preview_.previewWindow);
+        startStreaming(streaming_.deviceHandle);
     }
 }
 
 void CameraDevice::setFlipMode(int mode) {
-    const bool running = viewRunning;
+    const bool running = streaming_.viewRunning;
     if (running) stopStreaming();
-    flipMode = mode;
+    preview_.flipMode = mode;
     setSnapRect({1, 1, 1, 1});
-    showSnapRect = 0;
+    preview_.showSnapRect = 0;
     if (running) {
         int w, h;
         pictureSize(w, h);
-        prepareDrawing(w, h, bitsPerPixel, previewWindow);
-        startStreaming(deviceHandle);
+        prepareDrawing(w, h, preview_.bitsPerPixel, preview_.previewWindow);
+        startStreaming(streaming_.deviceHandle);
     }
 }
 
@@ -401,29 +416,29 @@ void CameraDevice::setFlipMode(int mode) {
 
 void CameraDevice::processFrame(uint8_t *raw, int width, int height) {
     badPixelStep(raw, width, height);
-    const int flip = flipMode;
+    const int flip = preview_.flipMode;
     uint8_t *mosaic = raw;
     if (flip == 4 || flip == 5) {
-        rotateMosaic(&width, &height, streamRotated.get(), raw, flip);
-        mosaic = streamRotated.get();
+        rotateMosaic(&width, &height, buffers_.streamRotated.get(), raw, flip);
+        mosaic = buffers_.streamRotated.get();
     }
-    convertFrame(width, height, previewPicture.get(), mosaic, contrast);
-    if (awbOn) autoWhiteBalanceStep(width, height, previewPicture.get());
-    shadingStep(previewPicture.get(), width, height);
-    if (aeOn) autoExposureStep(width, height, mosaic);
+    convertFrame(width, height, buffers_.previewPicture.get(), mosaic, preview_.contrast);
+    if (whiteBalance_.running()) autoWhiteBalanceStep(width, height, buffers_.previewPicture.get());
+    shadingStep(buffers_.previewPicture.get(), width, height);
+    if (exposure_.running()) autoExposureStep(width, height, mosaic);
 
     FrameCallback callback;
     void *context;
     {
         std::lock_guard lock(settingsLock);
-        callback = frameCallback;
-        context = frameCallbackContext;
+        callback = streaming_.frameCallback;
+        context = streaming_.frameCallbackContext;
     }
-    if (callback) callback(previewPicture.get(), 0, context);
-    if (showVideo) drawPreview(width, height);
-    if (recording) recordFrame(width, height);
-    else if (pageTriggerOn) pollButtonPage();
-    else if (triggerOn) pollButton();
+    if (callback) callback(buffers_.previewPicture.get(), 0, context);
+    if (preview_.showVideo) drawPreview(width, height);
+    if (recording_.recording) recordFrame(width, height);
+    else if (trigger_.pageTriggerOn) pollButtonPage();
+    else if (trigger_.triggerOn) pollButton();
 }
 
 void CameraDevice::rotateMosaic(int *width, int *height, uint8_t *destination, const uint8_t *source, int flip) {
@@ -432,17 +447,17 @@ void CameraDevice::rotateMosaic(int *width, int *height, uint8_t *destination, c
 
 SharpPlanes CameraDevice::sharpPlanes() const {
     SharpPlanes planes;
-    for (size_t i = 0; i < bytePlanes.size(); ++i) planes.bytes[i] = bytePlanes[i].get();
-    for (size_t i = 0; i < wordPlanes.size(); ++i) planes.words[i] = wordPlanes[i].get();
+    for (size_t i = 0; i < buffers_.bytePlanes.size(); ++i) planes.bytes[i] = buffers_.bytePlanes[i].get();
+    for (size_t i = 0; i < buffers_.wordPlanes.size(); ++i) planes.words[i] = buffers_.wordPlanes[i].get();
     return planes;
 }
 
 void CameraDevice::convertFrame(int width, int height, uint8_t *picture, uint8_t *mosaic, int c) {
-    converter().convertFrame(width, height, picture, mosaic, c, colorMode, flipMode, sharpPlanes());
+    converter().convertFrame(width, height, picture, mosaic, c, preview_.colorMode, preview_.flipMode, sharpPlanes());
 }
 
 void CameraDevice::interpolateStill(int width, int height, uint8_t *picture, uint8_t *mosaic, int c) {
-    stillInterpolate(converter(), width, height, picture, mosaic, c, rangeWeightsInt.get());
+    stillInterpolate(converter(), width, height, picture, mosaic, c, buffers_.rangeWeightsInt.get());
 }
 
 void CameraDevice::smoothStill(int width, int height, uint8_t *picture) { stillSmooth(picture, width, height); }
@@ -451,27 +466,8 @@ void CameraDevice::smoothStill(int width, int height, uint8_t *picture) { stillS
 
 void CameraDevice::setFrameCallback(FrameCallback callback, void *context) {
     std::lock_guard lock(settingsLock);
-    frameCallback = callback;
-    frameCallbackContext = context;
-}
-
-void CameraDevice::setAutoExposure(int enable, AeDoneCallback callback, void *context) {
-    {
-        std::lock_guard lock(settingsLock);
-        aeDone = callback;
-        callbackContext = context;
-    }
-    if (enable) startCapInfoSender();
-    aeOn = enable;
-}
-
-void CameraDevice::setAutoWhiteBalance(int enable, AwbDoneCallback callback, void *context) {
-    {
-        std::lock_guard lock(settingsLock);
-        awbDone = callback;
-        callbackContext = context;
-    }
-    awbOn = enable;
+    streaming_.frameCallback = callback;
+    streaming_.frameCallbackContext = context;
 }
 
 namespace {
@@ -484,47 +480,74 @@ Rect normalised(Rect r) {
 }
 }  // namespace
 
+StillPicture CameraDevice::still() const {
+    return {buffers_.stillPicture.get(), buffers_.stillWidth, buffers_.stillHeight};
+}
+
+void CameraDevice::setShowVideo(int on) { preview_.showVideo = on; }
+
+void CameraDevice::setScrollOffset(int x, int y) {
+    preview_.previewX = -x;
+    preview_.previewY = -y;
+}
+
+void CameraDevice::setVideoSize(int width, int height) {
+    preview_.previewWidth = width;
+    preview_.previewHeight = height;
+}
+
+// C remainder, signed like the dividend: 1..32 stay, 33 becomes 1, 0 stays 0.
+void CameraDevice::setContrast(int value) { preview_.contrast = (value - 1) % 32 + 1; }
+
+void CameraDevice::setClearView(int on) { preview_.clearView = on; }
+
+void CameraDevice::setShowSnapRect(int on) { preview_.showSnapRect = on; }
+
+void CameraDevice::setShowPageRect(int on) { preview_.showPageRect = on; }
+
 void CameraDevice::setSnapRect(Rect r) {
     std::lock_guard lock(settingsLock);
-    snapRect = normalised(r);
+    preview_.snapRect = normalised(r);
 }
 
 void CameraDevice::setPageRect(Rect r) {
     std::lock_guard lock(settingsLock);
-    pageRect = normalised(r);
+    preview_.pageRect = normalised(r);
 }
 
 Rect CameraDevice::snapRectValue() {
     std::lock_guard lock(settingsLock);
-    return snapRect;
+    return preview_.snapRect;
 }
 
 Rect CameraDevice::pageRectValue() {
     std::lock_guard lock(settingsLock);
-    return pageRect;
+    return preview_.pageRect;
 }
 
 void CameraDevice::setTrigger(int enable, int jpeg, const char *prefix, int quality) {
     {
         std::lock_guard lock(settingsLock);
-        triggerJpeg = jpeg;
-        copyText(triggerPrefix.data(), triggerPrefix.size(), prefix);
-        triggerQuality = quality;
+        trigger_.triggerJpeg = jpeg;
+        copyText(trigger_.triggerPrefix.data(), trigger_.triggerPrefix.size(), prefix);
+        trigger_.triggerQuality = quality;
     }
-    triggerOn = enable;
+    trigger_.triggerOn = enable;
 }
 
 void CameraDevice::setPageTrigger(int enable, int jpeg, const char *prefix, TriggerCallback callback, void *context,
                                   int quality) {
     {
         std::lock_guard lock(settingsLock);
-        triggerJpeg = jpeg;
-        copyText(triggerPrefix.data(), triggerPrefix.size(), prefix);
-        pageTriggerCallback = callback;
-        pageTriggerContext = context;
-        triggerQuality = quality > 100 ? 100 : quality <= 0 ? 50 : quality;
+        trigger_.triggerJpeg = jpeg;
+        copyText(trigger_.triggerPrefix.data(), trigger_.triggerPrefix.size(), prefix);
+        trigger_.pageTriggerCallback = callback;
+        trigger_.pageTriggerContext = context;
+        trigger_.triggerQuality = quality > 100 ? 100 : quality <= 0 ? 50 : quality;
     }
-    pageTriggerOn = enable;
+    trigger_.pageTriggerOn = enable;
 }
+
+void CameraDevice::setPageIndex(int index) { trigger_.pageIndex = index; }
 
 }  // namespace zel::camlib

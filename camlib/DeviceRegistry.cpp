@@ -3,8 +3,6 @@
 #include <new>
 
 #include "camlib/DeviceIdentity.h"
-#include "camlib/GbrgCameraDevice.h"
-#include "camlib/GrbgCameraDevice.h"
 #include "platform/devices/DeviceIo.h"
 
 namespace zel::camlib {
@@ -19,11 +17,7 @@ DeviceRegistry &DeviceRegistry::instance() {
 
 std::unique_ptr<CameraDevice> DeviceRegistry::create(int deviceType, int monochrome) {
     // The object carries its calibration tables inline (about 19 MB).
-    switch (deviceType) {
-    case 4: return std::unique_ptr<CameraDevice>(new (std::nothrow) GbrgCameraDevice(monochrome));
-    case 6: return std::unique_ptr<CameraDevice>(new (std::nothrow) GrbgCameraDevice(monochrome));
-    default: return std::unique_ptr<CameraDevice>(new (std::nothrow) CameraDevice(deviceType, monochrome));
-    }
+    return std::unique_ptr<CameraDevice>(new (std::nothrow) CameraDevice(deviceType, monochrome));
 }
 
 int DeviceRegistry::initialize(int *deviceIndex, const CapInfo *capInfo, HANDLE *outHandle) {
@@ -50,7 +44,7 @@ int DeviceRegistry::initialize(int *deviceIndex, const CapInfo *capInfo, HANDLE 
 
 CameraDevice *DeviceRegistry::find(HANDLE handle) {
     for (int i = 0; i < count_; ++i)
-        if (slots_[i] && slots_[i]->deviceHandle == handle) {
+        if (slots_[i] && slots_[i]->deviceHandle() == handle) {
             lastFound_ = i;
             return slots_[i].get();
         }

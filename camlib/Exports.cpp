@@ -39,14 +39,14 @@ int grabJvr(CameraDevice *d, HANDLE h, CapInfo *info, int colorMode, int flipMod
 // Copies the still picture of the last grab; rows bottom-up as stored or reversed.
 void copyStill(CameraDevice *d, BYTE *dst, bool reverseRows) {
     if (!dst) return;
-    const size_t row = size_t(d->stillWidth) * 3;
-    const uint8_t *src = d->stillPicture.get();
+    const zel::camlib::StillPicture still = d->still();
+    const size_t row = size_t(still.width) * 3;
     if (!reverseRows) {
-        std::memcpy(dst, src, row * size_t(d->stillHeight));
+        std::memcpy(dst, still.picture, row * size_t(still.height));
         return;
     }
-    for (int y = 0; y < d->stillHeight; ++y)
-        std::memcpy(dst + size_t(y) * row, src + size_t(d->stillHeight - 1 - y) * row, row);
+    for (int y = 0; y < still.height; ++y)
+        std::memcpy(dst + size_t(y) * row, still.picture + size_t(still.height - 1 - y) * row, row);
 }
 
 }  // namespace
@@ -89,14 +89,14 @@ XQ_API int XQ_GetDeviceID(HANDLE device, uint16_t *id) {
 XQ_API int XQ_GetDeviceType(HANDLE device, int *type) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (type) *type = d->deviceType;
+    if (type) *type = d->deviceType();
     return XQ_OK;
 }
 
 XQ_API int XQ_GetFriendlyName(HANDLE device, char *name) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (name) std::memcpy(name, d->friendlyName.data(), d->friendlyName.size());
+    if (name) std::memcpy(name, d->friendlyName().data(), d->friendlyName().size());
     return XQ_OK;
 }
 
@@ -118,23 +118,21 @@ XQ_API int XQ_StopView(HANDLE device) {
 XQ_API int XQ_SetShowVideo(HANDLE device, int on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->showVideo = on;
+    d->setShowVideo(on);
     return XQ_OK;
 }
 
 XQ_API int XQ_SetScrollOffset(HANDLE device, int x, int y) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->previewX = -x;
-    d->previewY = -y;
+    d->setScrollOffset(x, y);
     return XQ_OK;
 }
 
 XQ_API int XQ_SetVideoSize(HANDLE device, int width, int height) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->previewWidth = width;
-    d->previewHeight = height;
+    d->setVideoSize(width, height);
     return XQ_OK;
 }
 
@@ -148,7 +146,7 @@ XQ_API int XQ_SetFrameCallBack(HANDLE device, FrameCallback callback, void *cont
 XQ_API int XQ_GetFrameRate(HANDLE device, float *fps) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (fps) *fps = d->frameRate;
+    if (fps) *fps = d->frameRate();
     return XQ_OK;
 }
 
@@ -184,41 +182,35 @@ XQ_API int XQ_SetParamFlip(HANDLE device, int flipMode) {
 XQ_API int XQ_SetContrastValue(HANDLE device, int contrast) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    // C remainder, signed like the dividend: 1..32 stay, 33 becomes 1, 0 stays 0.
-    d->contrast = (contrast - 1) % 32 + 1;
+    d->setContrast(contrast);
     return XQ_OK;
 }
 
 XQ_API int XQ_GetContrastValue(HANDLE device, int *contrast) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (contrast) *contrast = d->contrast;
+    if (contrast) *contrast = d->contrast();
     return XQ_OK;
 }
 
 XQ_API int XQ_SetClearView(HANDLE device, int on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->clearView = on;
+    d->setClearView(on);
     return XQ_OK;
 }
 
 XQ_API int XQ_GetClearViewState(HANDLE device, int *on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (on) *on = d->clearView;
+    if (on) *on = d->clearView();
     return XQ_OK;
 }
 
 XQ_API int XQ_SetAELevel(HANDLE device, int level) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    // A running search starts over toward the new band.
-    if (d->aeOn) {
-        d->aeRounds = 0;
-        d->aeDirection = 0;
-    }
-    d->aeLevel = level;
+    d->setAeLevel(level);
     return XQ_OK;
 }
 
@@ -239,23 +231,21 @@ XQ_API int XQ_SetDoAWB(HANDLE device, int enable, int, AwbDoneCallback callback,
 XQ_API int XQ_SetShowAutoMark(HANDLE device, int on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->showAutoMark = on;
+    d->setShowAutoMark(on);
     return XQ_OK;
 }
 
 XQ_API int XQ_ResetLightAvgTable(HANDLE device) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->shadingRequest = 1;
+    d->requestShadingMeasurement();
     return XQ_OK;
 }
 
 XQ_API int XQ_PixelCalibration(HANDLE device) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->calibrationCountdown = 9;
-    d->badPixelCount = 0;
-    d->calibrationArmed = 1;
+    d->armPixelCalibration();
     return XQ_OK;
 }
 
@@ -289,7 +279,8 @@ XQ_API int XQ_GetRgbFrameToBmp(HANDLE device, CapInfo *info, BYTE *dst, const ch
     if (!d) return XQ_ERR_HANDLE;
     const int code = grabConverted(d, device, info);
     if (code != XQ_OK) return code;
-    zel::camlib::writeBmp(d->stillPicture.get(), path, d->stillWidth, d->stillHeight, 24);
+    const zel::camlib::StillPicture still = d->still();
+    zel::camlib::writeBmp(still.picture, path, still.width, still.height, 24);
     if (copy) copyStill(d, dst, false);
     return code;
 }
@@ -298,9 +289,10 @@ XQ_API int XQ_GetRgbFrameToJpeg(HANDLE device, CapInfo *info, void *, const char
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
     const int code = grabConverted(d, device, info);
-    if (code == XQ_OK)
-        zel::camlib::writeJpeg(path, d->stillPicture.get(), d->stillWidth, d->stillHeight, 24,
-                               zel::camlib::exportQuality(quality));
+    if (code == XQ_OK) {
+        const zel::camlib::StillPicture still = d->still();
+        zel::camlib::writeJpeg(path, still.picture, still.width, still.height, 24, zel::camlib::exportQuality(quality));
+    }
     return code;
 }
 
@@ -310,7 +302,7 @@ XQ_API int XQ_GetRgbFrameJVR(HANDLE device, CapInfo *info, BYTE *dst, int colorM
     const int code = grabJvr(d, device, info, colorMode, flipMode);
     // The caller's record gives the size of its buffer; the grab made sure it fits the
     // largest frame, which the still picture has room for.
-    if (code == XQ_OK && dst) std::memcpy(dst, d->stillPicture.get(), size_t(info->height) * size_t(info->width) * 3);
+    if (code == XQ_OK && dst) std::memcpy(dst, d->still().picture, size_t(info->height) * size_t(info->width) * 3);
     return code;
 }
 
@@ -331,7 +323,7 @@ XQ_API int XQ_SetSnapRect(HANDLE device, int x1, int y1, int x2, int y2) {
 XQ_API int XQ_SetShowSnapRect(HANDLE device, int on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->showSnapRect = on;
+    d->setShowSnapRect(on);
     return XQ_OK;
 }
 
@@ -352,7 +344,7 @@ XQ_API int XQ_SetPageRect(HANDLE device, int x1, int y1, int x2, int y2) {
 XQ_API int XQ_SetShowPageRect(HANDLE device, int on) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->showPageRect = on;
+    d->setShowPageRect(on);
     return XQ_OK;
 }
 
@@ -381,7 +373,7 @@ XQ_API int XQ_SetTriggerJVR(HANDLE device, int enable, int jpeg, const char *pre
 XQ_API int XQ_SetTriggerIdxJVR(HANDLE device, int pageIndex) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    d->pageIndex = pageIndex;
+    d->setPageIndex(pageIndex);
     return XQ_OK;
 }
 

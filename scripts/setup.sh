@@ -18,6 +18,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libcanberra-dev
   fonts-wqy-microhei
+  # a virtual display for the desktop program's screenshot
+  xvfb xauth
   # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser, OpenCV and libyuv as benchmark peers
   ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev
   nodejs npm

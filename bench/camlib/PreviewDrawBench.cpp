@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "camlib/CameraDevice.h"
 #include "zel/window.h"
@@ -18,6 +19,16 @@ namespace {
 constexpr int kWidth = 2048, kHeight = 1536, kPreviewWidth = 1024, kPreviewHeight = 768;
 enum class Outline { None, Page, Snap };
 
+struct RandomFill {
+    std::mt19937 random{5};
+    size_t bytes;
+};
+// The frame callback is handed the live picture: it is filled with random bytes.
+void fillRandom(BYTE *picture, uintptr_t, void *context) {
+    auto *fill = static_cast<RandomFill *>(context);
+    for (size_t i = 0; i < fill->bytes; ++i) picture[i] = uint8_t(fill->random());
+}
+
 // colorMode 0 draws the 24-bit picture, 3 the 8-bit grey one.
 void drawPreview(benchmark::State &state, int colorMode, Outline outline) {
     auto owned = std::make_unique<CameraDevice>(5, 0);  // tens of megabytes of tables
@@ -28,19 +39,23 @@ void drawPreview(benchmark::State &state, int colorMode, Outline outline) {
     if (device.initialise(&info) != XQ_OK) return state.SkipWithError("initialise failed");
     HWND window = zel_create_window(kPreviewWidth, kPreviewHeight);
     device.setColorMode(colorMode);
-    device.previewWidth = kPreviewWidth;
-    device.previewHeight = kPreviewHeight;
-    device.prepareDrawing(kWidth, kHeight, device.bitsPerPixel, window);
-    std::mt19937 random(5);
-    const size_t bytes = size_t(kWidth) * kHeight * size_t(device.bitsPerPixel / 8);
-    for (size_t i = 0; i < bytes; ++i) device.previewPicture[i] = uint8_t(random());
-    device.showPageRect = outline == Outline::Page;
-    device.showSnapRect = outline == Outline::Snap;
+    device.setVideoSize(kPreviewWidth, kPreviewHeight);
+    const int bits = device.preview().bitsPerPixel;
+    device.prepareDrawing(kWidth, kHeight, bits, window);
+    RandomFill fill;
+    fill.bytes = size_t(kWidth) * kHeight * size_t(bits / 8);
+    std::vector<uint8_t> raw(size_t(kWidth) * kHeight);
+    device.setFrameCallback(fillRandom, &fill);
+    device.processFrame(raw.data(), kWidth, kHeight);
+    device.setFrameCallback(nullptr, nullptr);
+    device.setShowPageRect(outline == Outline::Page);
+    device.setShowSnapRect(outline == Outline::Snap);
     device.setPageRect({100, 80, 1948, 1456});
     device.setSnapRect({300, 200, 1700, 1300});
     for (auto _ : state) device.drawPreview(kWidth, kHeight);
     // The outline landed in the window: its top-left corner is black.
-    if (outline == Outline::Page && zel_get_pixel(device.drawDc, 50, 40) != 0) state.SkipWithError("no outline drawn");
+    if (outline == Outline::Page && zel_get_pixel(device.preview().drawDc, 50, 40) != 0)
+        state.SkipWithError("no outline drawn");
     device.release();
     zel_destroy_window(window);
 }

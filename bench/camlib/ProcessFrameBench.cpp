@@ -5,17 +5,14 @@
 #include <vector>
 
 #include "camlib/CameraDevice.h"
-#include "camlib/GrbgCameraDevice.h"
-#include "tests/camlib/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace zel::camlib;
 namespace allocations = zel::test::allocations;
 
 namespace {
 void processFrame(benchmark::State &state, int type, int colorMode) {
-    std::unique_ptr<CameraDevice> device;
-    if (type == 6) device = std::make_unique<GrbgCameraDevice>(0);
-    else device = std::make_unique<CameraDevice>(type, 0);
+    auto device = std::make_unique<CameraDevice>(type, 0);
     CapInfo info{};
     info.width = int32_t(state.range(0));
     info.height = int32_t(state.range(1));
@@ -23,14 +20,14 @@ void processFrame(benchmark::State &state, int type, int colorMode) {
         state.SkipWithError("initialise failed");
         return;
     }
-    device->colorMode = colorMode;
+    device->setColorMode(colorMode);
     std::vector<uint8_t> raw(size_t(info.width) * info.height);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + (i >> 11));
     allocations::countAllThreads = true;
     const long before = allocations::count;
     for (auto _ : state) {
         device->processFrame(raw.data(), info.width, info.height);
-        benchmark::DoNotOptimize(device->previewPicture[0]);
+        benchmark::DoNotOptimize(device->buffers().previewPicture[0]);
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(allocations::count - before) / double(state.iterations()));

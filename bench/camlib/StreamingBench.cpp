@@ -11,7 +11,7 @@
 #include "XQCamAPI.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
-#include "tests/camlib/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 std::atomic<int> gFrames{0};

@@ -1,122 +1,95 @@
-// The device object's calibration and automatic-control steps of the per-frame pipeline:
-// thin links between the device's state and the algorithms in camlib/calib and
-// camlib/exposure.
+// The device object's calibration: the requests of the caller and the steps of the per-frame
+// pipeline, thin links between the device's calibration part and the algorithms in
+// camlib/calib.
 #include "camlib/CameraDevice.h"
 #include "camlib/calib/CalibrationFiles.h"
 #include "camlib/calib/ShadingTable.h"
-#include "camlib/exposure/AutoExposure.h"
-#include "camlib/exposure/AutoWhiteBalance.h"
 
 namespace zel::camlib {
 
 void CameraDevice::loadCalibrationFiles() {
-    badPixelCount = CalibrationFiles::loadBadPixels(badPixels.data(), kBadPixelEntries);
-    shadingTable.fill(ShadingTable::kUnitGain);
-    CalibrationFiles::loadShading(shadingTable.data(), shadingTable.size());
+    calibration_.badPixelCount = CalibrationFiles::loadBadPixels(calibration_.badPixels.data(), kBadPixelEntries);
+    calibration_.shadingTable.fill(ShadingTable::kUnitGain);
+    CalibrationFiles::loadShading(calibration_.shadingTable.data(), calibration_.shadingTable.size());
 }
 
+void CameraDevice::armPixelCalibration() {
+    calibration_.calibrationCountdown = 9;
+    calibration_.badPixelCount = 0;
+    calibration_.calibrationArmed = 1;
+}
+
+void CameraDevice::requestShadingMeasurement() { calibration_.shadingRequest = 1; }
+
 void CameraDevice::badPixelStep(uint8_t *mosaic, int width, int height) {
-    if (!calibrationArmed) {
-        if (badPixelCount <= 0 || awbOn) return;
+    if (!calibration_.calibrationArmed) {
+        if (calibration_.badPixelCount <= 0 || whiteBalance_.running()) return;
         SensorWindow window;
         {
-            std::lock_guard lock(capLock);
-            window.columnOffset = capInfo.columnOffset;
-            window.rowOffset = capInfo.rowOffset;
-            window.subsampled = (capInfo.modeFlags & 1) && maxWidth / 2 >= width && maxWidth / 2 >= height;
+            std::lock_guard lock(record_.capLock);
+            window.columnOffset = record_.capInfo.columnOffset;
+            window.rowOffset = record_.capInfo.rowOffset;
+            window.subsampled =
+                (record_.capInfo.modeFlags & 1) && limits_.maxWidth / 2 >= width && limits_.maxWidth / 2 >= height;
         }
-        BadPixelTable::correct(mosaic, width, height, window, badPixels.data(), badPixelCount);
+        BadPixelTable::correct(mosaic, width, height, window, calibration_.badPixels.data(),
+                               calibration_.badPixelCount);
         return;
     }
 
     // Eight frames: the largest window at the calibration exposure on the first, detection
     // on the sixth, the caller's settings back on the eighth.
-    const int countdown = --calibrationCountdown;
+    const int countdown = --calibration_.calibrationCountdown;
     if (countdown == 8) {
-        std::lock_guard lock(capLock);
-        calibrationSaved = {capInfo.exposure,     exposureStep,        capInfo.width,
-                            capInfo.height,       capInfo.columnOffset, capInfo.rowOffset};
-        capInfo.exposure = calibrationExposure;
+        std::lock_guard lock(record_.capLock);
+        calibration_.calibrationSaved = {record_.capInfo.exposure,     record_.exposureStep,
+                                         record_.capInfo.width,        record_.capInfo.height,
+                                         record_.capInfo.columnOffset, record_.capInfo.rowOffset};
+        record_.capInfo.exposure = limits_.calibrationExposure;
         // Out of the table, so that the calibration exposure is sent as it stands rather
         // than replaced by the exposure step's value.
-        exposureStep = -1;
-        capInfo.width = maxWidth;
-        capInfo.height = maxHeight;
-        capInfo.columnOffset = capInfo.rowOffset = 0;
+        record_.exposureStep = -1;
+        record_.capInfo.width = limits_.maxWidth;
+        record_.capInfo.height = limits_.maxHeight;
+        record_.capInfo.columnOffset = record_.capInfo.rowOffset = 0;
         sendCapInfoLocked();
     } else if (countdown == 3) {
-        awbOn = 0;
+        whiteBalance_.enable(0);
         SensorWindow window;
         {
-            std::lock_guard lock(capLock);
-            window.columnOffset = capInfo.columnOffset;
-            window.rowOffset = capInfo.rowOffset;
+            std::lock_guard lock(record_.capLock);
+            window.columnOffset = record_.capInfo.columnOffset;
+            window.rowOffset = record_.capInfo.rowOffset;
         }
-        badPixelCount = BadPixelTable::detect(mosaic, width, height, window, badPixels.data(), kBadPixelEntries);
+        calibration_.badPixelCount =
+            BadPixelTable::detect(mosaic, width, height, window, calibration_.badPixels.data(), kBadPixelEntries);
         // Tables of small windows miss most of the sensor: kept in memory only.
-        if (width >= maxWidth * 8 / 10 && height >= maxHeight * 8 / 10)
-            CalibrationFiles::saveBadPixels(badPixels.data(), badPixelCount);
+        if (width >= limits_.maxWidth * 8 / 10 && height >= limits_.maxHeight * 8 / 10)
+            CalibrationFiles::saveBadPixels(calibration_.badPixels.data(), calibration_.badPixelCount);
     } else if (countdown <= 1) {
-        calibrationArmed = 0;
-        std::lock_guard lock(capLock);
-        capInfo.exposure = calibrationSaved.exposure;
-        exposureStep = calibrationSaved.exposureStep;
-        capInfo.width = calibrationSaved.width;
-        capInfo.height = calibrationSaved.height;
-        capInfo.columnOffset = calibrationSaved.columnOffset;
-        capInfo.rowOffset = calibrationSaved.rowOffset;
-        calibrationCountdown = 9;
+        calibration_.calibrationArmed = 0;
+        std::lock_guard lock(record_.capLock);
+        record_.capInfo.exposure = calibration_.calibrationSaved.exposure;
+        record_.exposureStep = calibration_.calibrationSaved.exposureStep;
+        record_.capInfo.width = calibration_.calibrationSaved.width;
+        record_.capInfo.height = calibration_.calibrationSaved.height;
+        record_.capInfo.columnOffset = calibration_.calibrationSaved.columnOffset;
+        record_.capInfo.rowOffset = calibration_.calibrationSaved.rowOffset;
+        calibration_.calibrationCountdown = 9;
         sendCapInfoLocked();
     }
 }
 
 void CameraDevice::shadingStep(uint8_t *picture, int width, int height) {
-    if (awbOn) return;
-    if (shadingRequest) {
+    if (whiteBalance_.running()) return;
+    if (calibration_.shadingRequest) {
         // The file is written only when a table was measured; a failed write keeps the
         // measured table in memory.
-        if (ShadingTable::measure(picture, width, height, shadingTable.data()))
-            CalibrationFiles::saveShading(shadingTable.data(), shadingTable.size());
-        shadingRequest = 0;
+        if (ShadingTable::measure(picture, width, height, calibration_.shadingTable.data()))
+            CalibrationFiles::saveShading(calibration_.shadingTable.data(), calibration_.shadingTable.size());
+        calibration_.shadingRequest = 0;
     }
-    ShadingTable::apply(picture, width, height, shadingTable.data());
-}
-
-void CameraDevice::autoExposureStep(int width, int height, const uint8_t *mosaic) {
-    AutoExposure::step(*this, width, height, mosaic);
-}
-
-void CameraDevice::autoWhiteBalanceStep(int width, int height, uint8_t *picture) {
-    AutoWhiteBalance::step(*this, width, height, picture);
-}
-
-void CameraDevice::sendCapInfoSoon() {
-    if (aeSender.joinable()) {
-        aeSendEvent.set();
-        return;
-    }
-    std::lock_guard lock(capLock);
-    sendCapInfoLocked();
-}
-
-void CameraDevice::startCapInfoSender() {
-    if (aeSender.joinable()) return;
-    aeSenderStop = false;
-    aeSender = std::thread([this] {
-        for (;;) {
-            aeSendEvent.wait(-1);
-            if (aeSenderStop) return;
-            std::lock_guard lock(capLock);
-            sendCapInfoLocked();
-        }
-    });
-}
-
-void CameraDevice::stopCapInfoSender() {
-    if (!aeSender.joinable()) return;
-    aeSenderStop = true;
-    aeSendEvent.set();
-    aeSender.join();
+    ShadingTable::apply(picture, width, height, calibration_.shadingTable.data());
 }
 
 }  // namespace zel::camlib

@@ -1,6 +1,8 @@
 #include "camlib/exposure/AutoExposure.h"
 
-#include "camlib/CameraDevice.h"
+#include <mutex>
+
+#include "camlib/exposure/ExposureTarget.h"
 
 namespace zel::camlib {
 
@@ -51,56 +53,60 @@ int AutoExposure::sceneLuma(const uint8_t *m, int width, int height) {
     return sum / 5;
 }
 
-void AutoExposure::step(CameraDevice &d, int width, int height, const uint8_t *mosaic) {
-    d.parametersChanged = 0;
-    if (--d.aeCountdown != 0) return;
-    d.aeCountdown = 2;
+void AutoExposure::setLevel(int level) {
+    if (state_.aeOn) {
+        state_.aeRounds = 0;
+        state_.aeDirection = 0;
+    }
+    state_.aeLevel = level;
+}
+
+void AutoExposure::step(ExposureTarget &camera, int width, int height, const uint8_t *mosaic) {
+    State &s = state_;
+    std::atomic<int32_t> &parametersChanged = camera.parametersChanged();
+    parametersChanged = 0;
+    if (--s.aeCountdown != 0) return;
+    s.aeCountdown = 2;
     bool running = true;
-    if (++d.aeRounds > kMaxRounds) running = false;
+    if (++s.aeRounds > kMaxRounds) running = false;
 
     const int y = sceneLuma(mosaic, width, height);
-    const Band b = band(d.aeLevel);
+    const Band b = band(s.aeLevel);
     int stepReached;
     {
-        std::lock_guard lock(d.capLock);
+        device::CaptureRecord &rec = camera.captureRecord();
+        std::lock_guard lock(rec.capLock);
         if (y < b.low) {
-            if (d.aeDirection == 2) running = false;
-            if (d.exposureStep >= CameraDevice::kExposureSteps) {
+            if (s.aeDirection == 2) running = false;
+            if (rec.exposureStep >= device::CaptureRecord::kExposureSteps) {
                 running = false;
             } else {
-                ++d.exposureStep;
-                d.parametersChanged = 1;
+                ++rec.exposureStep;
+                parametersChanged = 1;
             }
-            d.aeDirection = 1;
+            s.aeDirection = 1;
         } else if (y > b.high) {
-            if (d.aeDirection == 1) running = false;
-            if (d.exposureStep <= 0) {
-                d.exposureStep = 0;
+            if (s.aeDirection == 1) running = false;
+            if (rec.exposureStep <= 0) {
+                rec.exposureStep = 0;
                 running = false;
             } else {
-                --d.exposureStep;
-                d.parametersChanged = 1;
+                --rec.exposureStep;
+                parametersChanged = 1;
             }
-            d.aeDirection = 2;
+            s.aeDirection = 2;
         } else {
             running = false;
         }
-        stepReached = d.exposureStep;
+        stepReached = rec.exposureStep;
     }
     // Stopped by hand meanwhile: the caller gets no callback.
-    if (!running && d.aeOn.exchange(0)) {
-        d.aeRounds = 0;
-        d.aeDirection = 0;
-        AeDoneCallback done;
-        void *context;
-        {
-            std::lock_guard lock(d.settingsLock);
-            done = d.aeDone;
-            context = d.callbackContext;
-        }
-        if (done) done(uintptr_t(stepReached), 0, context);
+    if (!running && s.aeOn.exchange(0)) {
+        s.aeRounds = 0;
+        s.aeDirection = 0;
+        camera.exposureDone(uintptr_t(stepReached));
     }
-    if (d.parametersChanged) d.sendCapInfoSoon();
+    if (parametersChanged) camera.sendCapInfoSoon();
 }
 
 }  // namespace zel::camlib

@@ -1,6 +1,8 @@
 #include "camlib/exposure/AutoWhiteBalance.h"
 
-#include "camlib/CameraDevice.h"
+#include <mutex>
+
+#include "camlib/exposure/ExposureTarget.h"
 
 namespace zel::camlib {
 
@@ -42,93 +44,87 @@ void AutoWhiteBalance::drawMark(uint8_t *picture, int width, int height) {
     }
 }
 
-void AutoWhiteBalance::step(CameraDevice &d, int width, int height, uint8_t *picture) {
-    if (d.monochrome) {
-        d.awbOn = 0;
+void AutoWhiteBalance::step(ExposureTarget &camera, int width, int height, uint8_t *picture) {
+    if (camera.monochrome()) {
+        state_.awbOn = 0;
         return;
     }
-    if (d.bitsPerPixel == 24) {
-        d.parametersChanged = 1;
-        if (--d.awbCountdown == 0) {
-            d.awbCountdown = 2;
+    std::atomic<int32_t> &parametersChanged = camera.parametersChanged();
+    if (camera.bitsPerPixel() == 24) {
+        parametersChanged = 1;
+        if (--state_.awbCountdown == 0) {
+            state_.awbCountdown = 2;
             const Averages a = measure(picture, width, height);
-            if (d.showAutoMark) drawMark(picture, width, height);
-            std::unique_lock lock(d.capLock);
-            CapInfo &rec = d.capInfo;
-            if (d.awbExposureState == kSettled && d.awbRedState == kSettled && d.awbBlueState == kSettled) {
-                d.awbExposureState = d.awbRedState = d.awbBlueState = kNotStarted;
-                d.redDown = d.redUp = d.blueDown = d.blueUp = 256;
-                const uintptr_t packed = uintptr_t(rec.gainRed) | uintptr_t(rec.gainGreen) << 8 |
-                                         uintptr_t(rec.gainBlue) << 16 |
-                                         uintptr_t(uint8_t(rec.exposure / 8)) << 24;
-                const uintptr_t stepReached = uintptr_t(d.exposureStep);
-                lock.unlock();
-                // Stopped by hand meanwhile: the caller gets no callback.
-                if (d.awbOn.exchange(0)) {
-                    AwbDoneCallback done;
-                    void *context;
-                    {
-                        std::lock_guard settings(d.settingsLock);
-                        done = d.awbDone;
-                        context = d.callbackContext;
-                    }
-                    if (done) done(packed, stepReached, context);
-                }
-                lock.lock();
-            } else if (d.awbExposureState != kSettled) {
-                const int y = (601 * a.green + 306 * a.red + 117 * a.blue) >> 10;
-                int &state = d.awbExposureState;
-                if (y < kLumaLow) {
-                    if (state == 1) state = kSettled;
-                    else if (d.exposureStep < CameraDevice::kExposureSteps) ++d.exposureStep, state = 0;
-                    else state = kSettled;
-                } else if (y > kLumaHigh) {
-                    if (state == 0) state = kSettled;
-                    else if (d.exposureStep > 0) --d.exposureStep, state = 1;
-                    else d.exposureStep = 0, state = kSettled;
-                } else {
-                    state = kSettled;
-                }
-            } else {
-                if (d.awbRedState != kSettled) {
-                    int &state = d.awbRedState;
-                    if (a.red > a.green && state != 1 && rec.gainRed >= kGainLow) {
-                        d.redDown = a.red - a.green;
-                        --rec.gainRed;
-                        state = 0;
-                    } else if (a.red < a.green && state != 0 && rec.gainRed < kGainHigh) {
-                        d.redUp = a.green - a.red;
-                        ++rec.gainRed;
-                        state = 1;
-                    } else {
-                        state = kSettled;
-                        if (a.green - a.red > d.redDown) ++rec.gainRed;
-                        if (a.red - a.green > d.redUp) --rec.gainRed;
-                    }
-                }
-                if (d.awbBlueState != kSettled) {
-                    int &state = d.awbBlueState;
-                    if (a.blue < a.green && state != 0 && rec.gainBlue < kGainHigh) {
-                        d.blueUp = a.green - a.blue;
-                        ++rec.gainBlue;
-                        state = 1;
-                    } else if (a.blue > a.green && state != 1 && rec.gainBlue >= kGainLow) {
-                        d.blueDown = a.blue - a.green;
-                        --rec.gainBlue;
-                        state = 0;
-                    } else {
-                        state = kSettled;
-                        if (a.blue - a.green > d.blueUp) --rec.gainBlue;
-                        if (a.green - a.blue > d.blueDown) ++rec.gainBlue;
-                    }
-                }
-            }
+            if (camera.showAutoMark()) drawMark(picture, width, height);
+            advance(camera, a);
         }
     }
-    if (d.parametersChanged) {
-        std::lock_guard lock(d.capLock);
-        d.sendCapInfoLocked();
+    if (parametersChanged) {
+        std::lock_guard lock(camera.captureRecord().capLock);
+        camera.sendCapInfoLocked();
     }
+}
+
+namespace {
+// The exposure phase: one step toward a brightness between kLumaLow and kLumaHigh, settled
+// inside that range, at either end of the table, or when the direction would reverse.
+void stepExposure(int luma, int32_t &step, int32_t &state) {
+    if (luma < kLumaLow) {
+        if (state == 1) state = kSettled;
+        else if (step < device::CaptureRecord::kExposureSteps) ++step, state = 0;
+        else state = kSettled;
+    } else if (luma > kLumaHigh) {
+        if (state == 0) state = kSettled;
+        else if (step > 0) --step, state = 1;
+        else step = 0, state = kSettled;
+    } else {
+        state = kSettled;
+    }
+}
+
+// One unit of a colour gain toward the green average (state 0 stepping down, 1 up). When it
+// would cross over, the channel settles on the better of its last two gains: the difference
+// before the last step (down, up) against the one now.
+void walkGain(int level, int green, uint8_t &gain, int32_t &state, int32_t &down, int32_t &up) {
+    if (level > green && state != 1 && gain >= kGainLow) {
+        down = level - green;
+        --gain;
+        state = 0;
+    } else if (level < green && state != 0 && gain < kGainHigh) {
+        up = green - level;
+        ++gain;
+        state = 1;
+    } else {
+        state = kSettled;
+        if (green - level > down) ++gain;
+        if (level - green > up) --gain;
+    }
+}
+}  // namespace
+
+void AutoWhiteBalance::advance(ExposureTarget &camera, const Averages &a) {
+    State &s = state_;
+    device::CaptureRecord &record = camera.captureRecord();
+    std::unique_lock lock(record.capLock);
+    CapInfo &rec = record.capInfo;
+    if (s.awbExposureState != kSettled) {
+        stepExposure((601 * a.green + 306 * a.red + 117 * a.blue) >> 10, record.exposureStep, s.awbExposureState);
+        return;
+    }
+    if (s.awbRedState != kSettled || s.awbBlueState != kSettled) {
+        if (s.awbRedState != kSettled) walkGain(a.red, a.green, rec.gainRed, s.awbRedState, s.redDown, s.redUp);
+        if (s.awbBlueState != kSettled) walkGain(a.blue, a.green, rec.gainBlue, s.awbBlueState, s.blueDown, s.blueUp);
+        return;
+    }
+    // All settled: ready for the next start, and the caller gets the gains and the step.
+    s.awbExposureState = s.awbRedState = s.awbBlueState = kNotStarted;
+    s.redDown = s.redUp = s.blueDown = s.blueUp = 256;
+    const uintptr_t packed = uintptr_t(rec.gainRed) | uintptr_t(rec.gainGreen) << 8 | uintptr_t(rec.gainBlue) << 16 |
+                             uintptr_t(uint8_t(rec.exposure / 8)) << 24;
+    const uintptr_t stepReached = uintptr_t(record.exposureStep);
+    lock.unlock();
+    // Stopped by hand meanwhile: the caller gets no callback.
+    if (s.awbOn.exchange(0)) camera.whiteBalanceDone(packed, stepReached);
 }
 
 }  // namespace zel::camlib

@@ -3,11 +3,12 @@
 // brings the (biased) brightness into range with the exposure step, then walks the red and
 // blue gains one unit per measurement toward the green average, settling each channel on
 // the better of its last two gains when it would cross over. Then it reports the gains.
+#include <atomic>
 #include <cstdint>
 
 namespace zel::camlib {
 
-class CameraDevice;
+class ExposureTarget;
 
 class AutoWhiteBalance {
 public:
@@ -21,8 +22,30 @@ public:
     // Adds 100 to every byte of the 50 x 50 square shown near the top-right corner.
     static void drawMark(uint8_t *picture, int width, int height);
 
-    // One frame of a running white balance on the device (streaming thread, frame lock).
-    static void step(CameraDevice &device, int width, int height, uint8_t *picture);
+    // The search's own state: awbOn is set and cleared from the caller's thread as well, the
+    // rest belongs to the streaming thread. States: 0 stepping down (exposure: up), 1
+    // stepping the other way, 2 settled, 3 not started; the four differences are the
+    // colour difference measured before the last step of each kind.
+    struct State {
+        std::atomic<int32_t> awbOn{0};
+        int32_t awbCountdown = 2;
+        int32_t awbExposureState = 3, awbRedState = 3, awbBlueState = 3;
+        int32_t redDown = 256, redUp = 256, blueDown = 256, blueUp = 256;
+    };
+
+    // Starts (enable non-zero) or stops the search; a stopped search reports nothing.
+    void enable(int enable) { state_.awbOn = enable; }
+    bool running() const { return state_.awbOn != 0; }
+    const State &state() const { return state_; }
+
+    // One frame of a running white balance on the camera (streaming thread, frame lock).
+    void step(ExposureTarget &camera, int width, int height, uint8_t *picture);
+
+private:
+    // The phase a measurement moves on: exposure, then the gains, then the report.
+    void advance(ExposureTarget &camera, const Averages &averages);
+
+    State state_;
 };
 
 }  // namespace zel::camlib

@@ -31,25 +31,25 @@ bool wentDown(uint8_t now, uint8_t &previous) {
 }  // namespace
 
 void CameraDevice::pollButton() {
-    if (!wentDown(readPort(*this), buttonPrevious)) return;
+    if (!wentDown(readPort(*this), trigger_.buttonPrevious)) return;
     std::string prefix;
     bool jpeg;
     int quality;
     {
         std::lock_guard lock(settingsLock);
-        prefix = triggerPrefix.data();
-        jpeg = triggerJpeg != 0;
-        quality = triggerQuality;
+        prefix = trigger_.triggerPrefix.data();
+        jpeg = trigger_.triggerJpeg != 0;
+        quality = trigger_.triggerQuality;
     }
     const std::string name = nextNumberedName(prefix, jpeg);
     int w, h;
     pictureSize(w, h);
-    if (jpeg) writeJpeg(name.c_str(), previewPicture.get(), w, h, bitsPerPixel, quality);
-    else writeBmp(previewPicture.get(), name.c_str(), w, h, bitsPerPixel);
+    if (jpeg) writeJpeg(name.c_str(), buffers_.previewPicture.get(), w, h, preview_.bitsPerPixel, quality);
+    else writeBmp(buffers_.previewPicture.get(), name.c_str(), w, h, preview_.bitsPerPixel);
 }
 
 void CameraDevice::pollButtonPage() {
-    if (!wentDown(readPort(*this), pageButtonPrevious)) return;
+    if (!wentDown(readPort(*this), trigger_.pageButtonPrevious)) return;
     std::string prefix;
     bool jpeg;
     int quality;
@@ -57,21 +57,22 @@ void CameraDevice::pollButtonPage() {
     void *context;
     {
         std::lock_guard lock(settingsLock);
-        prefix = triggerPrefix.data();
-        jpeg = triggerJpeg != 0;
-        quality = triggerQuality;
-        callback = pageTriggerCallback;
-        context = pageTriggerContext;
+        prefix = trigger_.triggerPrefix.data();
+        jpeg = trigger_.triggerJpeg != 0;
+        quality = trigger_.triggerQuality;
+        callback = trigger_.pageTriggerCallback;
+        context = trigger_.pageTriggerContext;
     }
-    const std::string name = pageName(prefix, pageIndex.fetch_add(1), jpeg);
+    const std::string name = pageName(prefix, trigger_.pageIndex.fetch_add(1), jpeg);
     CapInfo info;
     {
-        std::lock_guard lock(capLock);
-        info = capInfo;
+        std::lock_guard lock(record_.capLock);
+        info = record_.capInfo;
     }
     // BMP chosen: the page is written as a BMP, as its name says.
-    pageToFile(*this, deviceHandle, &info, name.c_str(), quality, colorMode, flipMode, jpeg);
-    if (callback) callback(stillPicture.get(), name.c_str(), context);
+    pageToFile(*this, streaming_.deviceHandle, &info, name.c_str(), quality, preview_.colorMode, preview_.flipMode,
+               jpeg);
+    if (callback) callback(buffers_.stillPicture.get(), name.c_str(), context);
 }
 
 }  // namespace zel::camlib

@@ -26,27 +26,30 @@ int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int 
     int w = info->width, hgt = info->height;
     if (flipMode == 4 || flipMode == 5) std::swap(w, hgt);
     // The caller's size never exceeds the largest frame, which the still picture holds.
-    if (jpeg) writeJpeg(path, d.stillPicture.get(), w, hgt, 24, exportQuality(quality));
-    else writeBmp(d.stillPicture.get(), path, w, hgt, 24);
+    const uint8_t *picture = d.still().picture;
+    if (jpeg) writeJpeg(path, picture, w, hgt, 24, exportQuality(quality));
+    else writeBmp(picture, path, w, hgt, 24);
     return XQ_OK;
 }
 
 int pageToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,
                bool jpeg) {
-    if (!d.viewRunning || !d.showPageRect) return stillToFile(d, h, info, path, quality, colorMode, flipMode, jpeg);
+    if (!d.viewRunning() || !d.preview().showPageRect)
+        return stillToFile(d, h, info, path, quality, colorMode, flipMode, jpeg);
     const int code = grab(d, h, info, colorMode, flipMode);
     if (code != XQ_OK) return code;
-    return writeCrop(d.stillPicture.get(), d.stillWidth, d.stillHeight, d.pageRectValue(), path,
-                     exportQuality(quality), jpeg);
+    const StillPicture still = d.still();
+    return writeCrop(still.picture, still.width, still.height, d.pageRectValue(), path, exportQuality(quality), jpeg);
 }
 
 int snapToJpeg(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode) {
-    if (!d.viewRunning || !d.showSnapRect) return XQ_ERR_CROP;
+    if (!d.viewRunning() || !d.preview().showSnapRect) return XQ_ERR_CROP;
     const Rect r = d.snapRectValue();
     if (r.x1 == r.x2 || r.y1 == r.y2) return XQ_ERR_CROP;  // nothing to crop: no grab either
-    const int code = grab(d, h, info, colorMode, d.flipMode);
+    const int code = grab(d, h, info, colorMode, d.preview().flipMode);
     if (code != XQ_OK) return code;
-    return writeCrop(d.stillPicture.get(), d.stillWidth, d.stillHeight, r, path, exportQuality(quality));
+    const StillPicture still = d.still();
+    return writeCrop(still.picture, still.width, still.height, r, path, exportQuality(quality));
 }
 
 }  // namespace zel::camlib

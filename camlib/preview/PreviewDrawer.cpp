@@ -26,25 +26,25 @@ void drawOutline(HDC dc, const Outline &o) {
 }
 
 void CameraDevice::drawPreview(int width, int height) {
-    if (!drawDc || width <= 0 || height <= 0) return;
-    const int px = previewX, py = previewY, pw = previewWidth, ph = previewHeight;
-    zel_stretch_dib(drawDc, px, py, pw, ph, 0, 0, width, height, previewPicture.get(),
-                    reinterpret_cast<const BITMAPINFOHEADER *>(&bitmapInfo->header),
-                    reinterpret_cast<const RGBQUAD *>(bitmapInfo->palette));
+    if (!preview_.drawDc || width <= 0 || height <= 0) return;
+    const int px = preview_.previewX, py = preview_.previewY, pw = preview_.previewWidth, ph = preview_.previewHeight;
+    zel_stretch_dib(preview_.drawDc, px, py, pw, ph, 0, 0, width, height, buffers_.previewPicture.get(),
+                    reinterpret_cast<const BITMAPINFOHEADER *>(&preview_.bitmapInfo->header),
+                    reinterpret_cast<const RGBQUAD *>(preview_.bitmapInfo->palette));
     if (pw <= 0 || ph <= 0) return;
     Rect r;
     {
         std::lock_guard lock(settingsLock);
-        if (showSnapRect) {
-            r = snapRect;
+        if (preview_.showSnapRect) {
+            r = preview_.snapRect;
             if (r.x1 == r.x2 || r.y1 == r.y2) return;  // an empty snap rectangle is not drawn
-        } else if (showPageRect) {
-            r = pageRect;
+        } else if (preview_.showPageRect) {
+            r = preview_.pageRect;
         } else {
             return;
         }
     }
-    drawOutline(drawDc, outlineOf(r, width, height, px, py, pw, ph));
+    drawOutline(preview_.drawDc, outlineOf(r, width, height, px, py, pw, ph));
 }
 
 }  // namespace zel::camlib

@@ -13,26 +13,28 @@ constexpr uint32_t kRecordingRate = 40;
 }  // namespace
 
 void CameraDevice::startRecording(const char *path) {
-    if (recording) return;  // a second start changes nothing and asks nothing
+    if (recording_.recording) return;  // a second start changes nothing and asks nothing
     // Cancelling the choice records uncompressed, as no choice does.
-    const uint32_t codec = ui::uiService().chooseCodec(ownerWindow ? zel_get_parent(ownerWindow) : nullptr).value_or(0);
+    const uint32_t codec =
+        ui::uiService().chooseCodec(preview_.ownerWindow ? zel_get_parent(preview_.ownerWindow) : nullptr).value_or(0);
     {
-        std::lock_guard lock(aviLock);
-        if (!aviWriter) aviWriter = std::make_unique<AviWriter>(path, codec, kRecordingRate);
+        std::lock_guard lock(recording_.aviLock);
+        if (!recording_.aviWriter) recording_.aviWriter = std::make_unique<AviWriter>(path, codec, kRecordingRate);
     }
-    recording = 1;
-    recordingActive = 1;
+    recording_.recording = 1;
+    recording_.recordingActive = 1;
 }
 
 void CameraDevice::stopRecording() {
-    if (recordingActive) recording = recordingActive = 0;
-    std::lock_guard lock(aviLock);
-    aviWriter.reset();
+    if (recording_.recordingActive) recording_.recording = recording_.recordingActive = 0;
+    std::lock_guard lock(recording_.aviLock);
+    recording_.aviWriter.reset();
 }
 
 void CameraDevice::recordFrame(int width, int height) {
-    std::lock_guard lock(aviLock);
-    if (aviWriter) aviWriter->appendFrame(width, height, previewPicture.get(), bitsPerPixel);
+    std::lock_guard lock(recording_.aviLock);
+    if (recording_.aviWriter)
+        recording_.aviWriter->appendFrame(width, height, buffers_.previewPicture.get(), preview_.bitsPerPixel);
 }
 
 }  // namespace zel::camlib

@@ -75,6 +75,7 @@ void CCaptureAdapter::GetRgbFrameBySelectToJpeg(const char *path) {
 void CCaptureAdapter::GetRgbFrameToJpeg(const char *path) { forward<decltype(&::GetRgbFrameToJpeg)>("GetRgbFrameToJpeg", path); }
 void CCaptureAdapter::VideoSource() { forward<decltype(&::VideoSource)>("VideoSource"); }
 void CCaptureAdapter::RotationVideo(int direction) { forward<decltype(&::RotationVideo)>("RotationVideo", direction); }
+void CCaptureAdapter::RotateNature() { forward<decltype(&::RotateNature)>("RotateNature"); }
 void CCaptureAdapter::ZoomVideo(int mode) { forward<decltype(&::ZoomVideo)>("ZoomVideo", mode); }
 // The export's second argument (show the codec choice first) is given as 0: the codec is
 // the configured one.

@@ -61,6 +61,7 @@ public:
     void GetRgbFrameToJpeg(const char *path);
     void VideoSource();
     void RotationVideo(int direction);  // 0 turns right, 1 turns left
+    void RotateNature();                // the picture as the camera delivers it, unturned
     void ZoomVideo(int mode);           // 2 in, 3 out, 1 reset
     void StartVideo(const char *path);
     void StopVideo();

@@ -18,8 +18,10 @@ namespace zel::desk {
 
 namespace {
 
-// Lower case of the ASCII letters only, so that multi-byte characters stay intact.
+// Lower case of the ASCII letters only, so that multi-byte characters stay intact. Host
+// paths (starting with "/") keep their case: the file layer takes them literally.
 std::string asciiLower(std::string text) {
+    if (!text.empty() && text.front() == '/') return text;
     for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }

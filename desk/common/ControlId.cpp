@@ -27,6 +27,22 @@ QWidget *findWidget(QWidget *root, int id) {
     return nullptr;
 }
 
+namespace {
+
+// The first object below root with the id; with shownOnly, widgets that are not shown are
+// passed over (actions always count).
+QObject *findShown(QObject *root, int id, bool shownOnly) {
+    const QVariant v = root->property(controlIdProperty);
+    if (v.isValid() && v.toInt() == id &&
+        (!shownOnly || !root->isWidgetType() || static_cast<QWidget *>(root)->isVisible()))
+        return root;
+    for (QObject *child : root->children())
+        if (QObject *found = findShown(child, id, shownOnly)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
 QObject *findById(int id) {
     QWidgetList windows;
     if (QWidget *modal = QApplication::activeModalWidget()) windows.append(modal);
@@ -34,8 +50,11 @@ QObject *findById(int id) {
         if (w->isVisible() && !windows.contains(w)) windows.append(w);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!windows.contains(w)) windows.append(w);
-    for (QWidget *w : windows)
-        if (QObject *found = findById(w, id)) return found;
+    // A shown control first, so that a modeless dialog's control wins over a hidden one of
+    // the same id in its parent; then any.
+    for (bool shownOnly : {true, false})
+        for (QWidget *w : windows)
+            if (QObject *found = findShown(w, id, shownOnly)) return found;
     return nullptr;
 }
 

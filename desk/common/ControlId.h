@@ -22,7 +22,8 @@ int controlId(const QObject *object);
 // The first widget or action below root (root included) with that id, in creation order.
 QObject *findById(QObject *root, int id);
 QWidget *findWidget(QWidget *root, int id);
-// The same over every top-level window of the application, the active modal dialog first.
+// The same over every top-level window of the application, the active modal dialog first,
+// then the shown windows; a shown control before one that is not shown.
 QObject *findById(int id);
 
 }  // namespace zel::desk

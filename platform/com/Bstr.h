@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class Bstr {
+class ZEL_PLATFORM_API Bstr {
 public:
     Bstr() = default;
     explicit Bstr(std::u16string_view text);

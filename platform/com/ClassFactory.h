@@ -4,10 +4,11 @@
 #include <functional>
 
 #include "platform/com/Implements.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class ClassFactory final : public Implements<IClassFactory> {
+class ZEL_PLATFORM_API ClassFactory final : public Implements<IClassFactory> {
 public:
     using Creator = std::function<HRESULT(REFIID iid, void **out)>;
     ClassFactory(ServerModule *module, Creator create);

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class ConnectionPoint final : public IConnectionPoint {
+class ZEL_PLATFORM_API ConnectionPoint final : public IConnectionPoint {
 public:
     ConnectionPoint(IConnectionPointContainer &container, const IID &iid);
     ~ConnectionPoint();

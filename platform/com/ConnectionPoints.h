@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/com/ConnectionPoint.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class ConnectionPoints : public IConnectionPointContainer {
+class ZEL_PLATFORM_API ConnectionPoints : public IConnectionPointContainer {
 public:
     HRESULT EnumConnectionPoints(IEnumConnectionPoints **out) override;
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint **out) override;  // CONNECT_E_NOCONNECTION

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class DispatchArgs {
+class ZEL_PLATFORM_API DispatchArgs {
 public:
     // DISP_E_BADPARAMCOUNT, DISP_E_NONAMEDARGS, DISP_E_TYPEMISMATCH (*argErr is then the
     // index in rgvarg), DISP_E_BADVARTYPE for a parameter type not handled here.

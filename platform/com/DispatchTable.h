@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "platform/com/DispatchArgs.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class DispatchTable {
+class ZEL_PLATFORM_API DispatchTable {
 public:
     explicit DispatchTable(const ZELTLTYPE &dispinterface);
 

@@ -4,10 +4,11 @@
 // Offers no ITypeInfo (GetTypeInfoCount says 0); hosts read the type library's facts
 // with ZelLoadRegTypeLib.
 #include "platform/com/DispatchTable.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class Dispatcher : public IDispatch {
+class ZEL_PLATFORM_API Dispatcher : public IDispatch {
 public:
     HRESULT GetTypeInfoCount(UINT *count) override;
     HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo **info) override;

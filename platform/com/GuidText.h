@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-std::optional<GUID> guidFromText(std::string_view text);  // braces optional, any case
-std::string guidToText(const GUID &guid);                 // upper case, with braces
+ZEL_PLATFORM_API std::optional<GUID> guidFromText(std::string_view text);  // braces optional, any case
+ZEL_PLATFORM_API std::string guidToText(const GUID &guid);                 // upper case, with braces
 
 }  // namespace zel::com

@@ -9,10 +9,11 @@
 
 #include "platform/dl/DynamicLibrary.h"
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class ModuleCache {
+class ZEL_PLATFORM_API ModuleCache {
 public:
     static ModuleCache &instance();
 

@@ -9,12 +9,13 @@
 #include <atomic>
 
 #include "zel/com.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
 class ServerModule;
 
-class Object {
+class ZEL_PLATFORM_API Object {
 public:
     Object(const Object &) = delete;
     Object &operator=(const Object &) = delete;

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "platform/ini/IniDocument.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class Registry {
+class ZEL_PLATFORM_API Registry {
 public:
     static std::string path();
 

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "platform/com/ClassFactory.h"
+#include "zel/export.h"
 
 namespace zel::com {
 
-class ServerModule {
+class ZEL_PLATFORM_API ServerModule {
 public:
     struct Class {
         const CLSID *clsid;

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "zel/export.h"
+
 namespace zel::dev {
 
-struct CapInfoWire {
+struct ZEL_PLATFORM_API CapInfoWire {
     static constexpr uint32_t size = 36;
 
     uint32_t frameBuffer = 0;  // the caller's buffer address truncated to 32 bits; the driver ignores it

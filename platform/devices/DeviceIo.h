@@ -13,6 +13,7 @@
 
 #include "platform/devices/Guid.h"
 #include "zel/wintypes.h"
+#include "zel/export.h"
 
 namespace zel::dev {
 
@@ -26,7 +27,7 @@ struct InterfaceRecord {
 
 // A device opened for reading and writing. Calls may come from several threads at once
 // (a streaming thread reads while the caller's thread sends requests).
-class DeviceFile {
+class ZEL_PLATFORM_API DeviceFile {
 public:
     virtual ~DeviceFile() = default;
     // A buffered control request. *returned receives the number of bytes written to out.
@@ -38,7 +39,7 @@ public:
 };
 
 // The driver behind one device path.
-class DeviceDriver {
+class ZEL_PLATFORM_API DeviceDriver {
 public:
     virtual ~DeviceDriver() = default;
     // Opens the device without sharing; null when it cannot be opened (already open, gone).
@@ -46,7 +47,7 @@ public:
 };
 
 // A source of devices that are looked up at each enumeration (real hardware).
-class DeviceSource {
+class ZEL_PLATFORM_API DeviceSource {
 public:
     virtual ~DeviceSource() = default;
     virtual void interfaces(const Guid &interfaceClass, std::vector<InterfaceRecord> &out) = 0;
@@ -55,7 +56,7 @@ public:
 };
 
 // Process-wide registry of present devices and open device handles.
-class DeviceManager {
+class ZEL_PLATFORM_API DeviceManager {
 public:
     static DeviceManager &instance();
 
@@ -105,10 +106,10 @@ private:
 };
 
 // Win32-style calls on device handles.
-HANDLE openDevice(const std::string &devicePath);
-bool deviceIoControl(HANDLE device, uint32_t code, const void *in, uint32_t inSize, void *out, uint32_t outSize,
-                     uint32_t *returned);
-bool readFile(HANDLE device, void *buffer, uint32_t size, uint32_t *got);
-bool closeHandle(HANDLE device);
+ZEL_PLATFORM_API HANDLE openDevice(const std::string &devicePath);
+ZEL_PLATFORM_API bool deviceIoControl(HANDLE device, uint32_t code, const void *in, uint32_t inSize, void *out,
+                                      uint32_t outSize, uint32_t *returned);
+ZEL_PLATFORM_API bool readFile(HANDLE device, void *buffer, uint32_t size, uint32_t *got);
+ZEL_PLATFORM_API bool closeHandle(HANDLE device);
 
 }  // namespace zel::dev

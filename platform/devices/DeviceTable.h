@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "zel/export.h"
+
 namespace zel::dev {
 
-struct DeviceEntry {
+struct ZEL_PLATFORM_API DeviceEntry {
     enum class Model { Raw, Uvc };
     enum class FaultKind { None, Stall, StallAfter, Slow };
     enum class Privacy { Off, On, Locked };

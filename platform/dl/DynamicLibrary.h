@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "zel/export.h"
+
 namespace zel::dl {
 
-class DynamicLibrary {
+class ZEL_PLATFORM_API DynamicLibrary {
 public:
     ~DynamicLibrary();
     DynamicLibrary(const DynamicLibrary &) = delete;

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "platform/files/FileStatus.h"
+#include "zel/export.h"
 
 namespace zel::files {
 
-class AtomicFile {
+class ZEL_PLATFORM_API AtomicFile {
 public:
     // Creates the temporary file for a host path; status() tells whether that worked.
     explicit AtomicFile(std::string hostPath);
@@ -46,6 +47,6 @@ private:
 };
 
 // Creates or replaces a file at a host path with exactly these bytes, through AtomicFile.
-FileStatus replaceHostFile(const std::string &hostPath, std::span<const uint8_t> bytes);
+ZEL_PLATFORM_API FileStatus replaceHostFile(const std::string &hostPath, std::span<const uint8_t> bytes);
 
 }  // namespace zel::files

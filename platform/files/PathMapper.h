@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/files/FileStatus.h"
+#include "zel/export.h"
 
 namespace zel::files {
 
@@ -31,9 +32,9 @@ struct MappedPath {
     FileStatus status;
 };
 
-MappedPath mapPath(std::string_view path);
+ZEL_PLATFORM_API MappedPath mapPath(std::string_view path);
 
 // The host directory of a drive letter (a..z, any case); empty for other characters.
-std::string driveDirectory(char letter);
+ZEL_PLATFORM_API std::string driveDirectory(char letter);
 
 }  // namespace zel::files

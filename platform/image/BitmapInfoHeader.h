@@ -4,13 +4,14 @@
 // naturally aligned, the same layout as BITMAPINFOHEADER of zel/window.h).
 #include <cstddef>
 #include <cstdint>
+#include "zel/export.h"
 
 namespace zel::image {
 
 // A BMP file starts with a 14-byte file header; the information header follows it.
 inline constexpr size_t bmpFileHeaderBytes = 14;
 
-struct BitmapInfoHeader {
+struct ZEL_PLATFORM_API BitmapInfoHeader {
     static constexpr size_t bytes = 40;
 
     uint32_t size = bytes;

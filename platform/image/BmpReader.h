@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/image/BitmapInfoHeader.h"
+#include "zel/export.h"
 
 namespace zel::image {
 
-class BmpReader {
+class ZEL_PLATFORM_API BmpReader {
 public:
     BmpReader() = default;
     BmpReader(const BmpReader &) = delete;

@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "platform/image/BitmapInfoHeader.h"
+#include "zel/export.h"
 
 namespace zel::image {
 
 // Bytes of the whole file: headers, a colour table of paletteBytes, the stored rows.
-size_t bmpFileSize(const BitmapInfoHeader &info, size_t paletteBytes);
+ZEL_PLATFORM_API size_t bmpFileSize(const BitmapInfoHeader &info, size_t paletteBytes);
 
 // Everything of the file before the pixels. palette: 4 bytes per entry (blue, green, red,
 // reserved), as many entries as the file is to carry.
-std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const uint8_t> palette);
+ZEL_PLATFORM_API std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const uint8_t> palette);
 
 // Creates or replaces the file at a host path as a whole (see AtomicFile) with the
 // picture. rows: the picture's rows in stored order, rowBytes apart; rows narrower than the
 // stride are padded with zeros. False, with any old file kept, when the file could not be
 // created or written.
-bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
+ZEL_PLATFORM_API bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
                   const uint8_t *rows, size_t rowBytes);
 
 }  // namespace zel::image

@@ -7,10 +7,11 @@
 #include <cstdio>  // jpeglib.h needs FILE
 
 #include <jpeglib.h>
+#include "zel/export.h"
 
 namespace zel::image {
 
-struct JpegErrorGuard {
+struct ZEL_PLATFORM_API JpegErrorGuard {
     enum class Warnings { quiet, printed };
 
     // The coder's err field takes &manager.

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/files/FileSystem.h"
+#include "platform/log/Log.h"
 #include "platform/ini/IniDocument.h"
 
 namespace zel::ini {
@@ -31,7 +32,7 @@ bool update(std::string_view file, const std::function<bool(IniDocument &)> &cha
     std::vector<uint8_t> bytes;
     const files::FileStatus read = files::readFile(file, bytes);
     if (!read && read.code != files::FileError::FileNotFound) {
-        std::fprintf(stderr, "ini: %s\n", read.message.c_str());
+        log::write(log::Category::Ini, log::Level::Error, "ini: " + read.message);
         return false;
     }
     IniDocument doc = IniDocument::parse({reinterpret_cast<const char *>(bytes.data()), bytes.size()});
@@ -40,7 +41,7 @@ bool update(std::string_view file, const std::function<bool(IniDocument &)> &cha
     if (text == std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())) return true;
     const files::FileStatus written =
         files::writeFile(file, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
-    if (!written) std::fprintf(stderr, "ini: %s\n", written.message.c_str());
+    if (!written) log::write(log::Category::Ini, log::Level::Error, "ini: " + written.message);
     return written.ok();
 }
 

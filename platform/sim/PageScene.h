@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/sim/Scene.h"
+#include "zel/export.h"
 
 namespace zel::sim {
 
-class PageScene : public Scene {
+class ZEL_PLATFORM_API PageScene : public Scene {
 public:
     PageScene();
     Rgb reflectance(float u, float v) const override;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/devices/DeviceTable.h"
+#include "zel/export.h"
 
 namespace zel::sim {
 
@@ -19,7 +20,7 @@ public:
     virtual Rgb reflectance(float u, float v) const = 0;
 };
 
-struct Lighting {
+struct ZEL_PLATFORM_API Lighting {
     float level = 1.0f;        // brightness of the lamp, 1 for a normal desk lamp
     Rgb colour{1.0f, 1.0f, 1.0f};  // relative strength of the lamp's red, green and blue
     bool even = false;         // false: lens fall-off and a lamp to the left

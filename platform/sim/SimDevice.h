@@ -3,10 +3,11 @@
 // plus the handles tests use to press its button or make it stall.
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/DeviceTable.h"
+#include "zel/export.h"
 
 namespace zel::sim {
 
-class SimDevice : public dev::DeviceDriver {
+class ZEL_PLATFORM_API SimDevice : public dev::DeviceDriver {
 public:
     explicit SimDevice(dev::DeviceEntry entry) : entry_(std::move(entry)) {}
     const dev::DeviceEntry &entry() const { return entry_; }

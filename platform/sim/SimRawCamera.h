@@ -14,10 +14,11 @@
 #include "platform/sim/SensorCatalog.h"
 #include "platform/sim/SensorPlane.h"
 #include "platform/sim/SimDevice.h"
+#include "zel/export.h"
 
 namespace zel::sim {
 
-class SimRawCamera : public SimDevice, public std::enable_shared_from_this<SimRawCamera> {
+class ZEL_PLATFORM_API SimRawCamera : public SimDevice, public std::enable_shared_from_this<SimRawCamera> {
 public:
     // Read-out speed of the sensor: a whole 2048 x 1536 frame takes about 65 ms (15 frames a
     // second); smaller windows are faster, up to 30 frames a second.

@@ -14,10 +14,11 @@
 #include "platform/sim/NoiseTable.h"
 #include "platform/sim/Scene.h"
 #include "platform/sim/SimDevice.h"
+#include "zel/export.h"
 
 namespace zel::sim {
 
-class SimUvcCamera : public SimDevice {
+class ZEL_PLATFORM_API SimUvcCamera : public SimDevice {
 public:
     static constexpr int maxWidth = 2048;
     static constexpr int maxHeight = 1536;

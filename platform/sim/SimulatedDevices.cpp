@@ -1,12 +1,12 @@
 #include "platform/sim/SimulatedDevices.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <strings.h>
 
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/DevicePath.h"
+#include "platform/log/Log.h"
 #include "platform/sim/SimRawCamera.h"
 #include "platform/sim/SimUvcCamera.h"
 
@@ -64,7 +64,10 @@ std::shared_ptr<SimDevice> attachDevice(const dev::DeviceEntry &entry, std::ostr
     return device;
 }
 
-std::shared_ptr<SimDevice> attachDevice(const dev::DeviceEntry &entry) { return attachDevice(entry, std::cerr); }
+std::shared_ptr<SimDevice> attachDevice(const dev::DeviceEntry &entry) {
+    log::LineStream errors(log::Category::Devices, log::Level::Warning);
+    return attachDevice(entry, errors);
+}
 
 void attachDevices(const std::vector<dev::DeviceEntry> &entries, std::ostream &errors) {
     for (const dev::DeviceEntry &entry : entries) attachDevice(entry, errors);

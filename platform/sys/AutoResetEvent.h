@@ -3,9 +3,11 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "zel/export.h"
+
 namespace zel {
 
-class AutoResetEvent {
+class ZEL_PLATFORM_API AutoResetEvent {
 public:
     explicit AutoResetEvent(bool signalled = false) : signalled_(signalled) {}
     void set();

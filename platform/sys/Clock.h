@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "zel/export.h"
+
 namespace zel {
 
 struct LocalTime {
@@ -12,7 +14,7 @@ struct LocalTime {
     int dayOfWeek = 0;                 // 0 = Sunday
 };
 
-class Clock {
+class ZEL_PLATFORM_API Clock {
 public:
     virtual ~Clock() = default;
     virtual uint32_t tickCount() = 0;  // milliseconds since an arbitrary start, wrapping at 2^32
@@ -20,15 +22,15 @@ public:
 };
 
 // The clock in use: the system clock unless a test set another.
-Clock &clock();
+ZEL_PLATFORM_API Clock &clock();
 // Replaces the clock (nullptr restores the system clock). The caller keeps ownership.
-void setClock(Clock *replacement);
+ZEL_PLATFORM_API void setClock(Clock *replacement);
 
 inline uint32_t tickCount() { return clock().tickCount(); }
 inline LocalTime localTime() { return clock().localTime(); }
 
 // A clock that stands still until a test moves it.
-class ManualClock : public Clock {
+class ZEL_PLATFORM_API ManualClock : public Clock {
 public:
     uint32_t tickCount() override;
     LocalTime localTime() override;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "zel/export.h"
 
 #ifndef ZEL_SIMD_X86
 #define ZEL_SIMD_X86 0
@@ -24,20 +25,20 @@ enum class SimdLevel { Scalar = 0, Sse2 = 1, Ssse3 = 2, Avx2 = 3 };
 inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Ssse3, SimdLevel::Avx2};
 
 // "reference", "sse2", "ssse3", "avx2": the names ZEL_SIMD takes and zelcam simd prints.
-const char *simdLevelName(SimdLevel level);
+ZEL_PLATFORM_API const char *simdLevelName(SimdLevel level);
 // The best level the processor runs (Scalar where it is not x86).
-SimdLevel processorSimdLevel();
+ZEL_PLATFORM_API SimdLevel processorSimdLevel();
 // The ceiling the environment sets: Scalar under ZEL_SCALAR=1, else the ZEL_SIMD level,
 // else Avx2. An unknown ZEL_SIMD value is reported once on stderr and ignored.
-SimdLevel simdLevelCap();
+ZEL_PLATFORM_API SimdLevel simdLevelCap();
 // The level in use: the processor's, under the cap, unless set otherwise.
-SimdLevel simdLevel();
+ZEL_PLATFORM_API SimdLevel simdLevel();
 // Sets the level in use, capped at the processor's, and chooses every operation again
 // (tests and benchmarks compare the levels).
-void setSimdLevel(SimdLevel level);
+ZEL_PLATFORM_API void setSimdLevel(SimdLevel level);
 
 // Sets the level for a scope and restores the one before (tests and benchmarks).
-class ScopedSimdLevel {
+class ZEL_PLATFORM_API ScopedSimdLevel {
 public:
     explicit ScopedSimdLevel(SimdLevel level) : saved_(simdLevel()) { setSimdLevel(level); }
     ~ScopedSimdLevel() { setSimdLevel(saved_); }
@@ -54,9 +55,9 @@ struct SimdChoice {
     SimdLevel implementation;
 };
 // Every operation of the libraries loaded so far, in the order they registered.
-std::vector<SimdChoice> simdChoices();
+ZEL_PLATFORM_API std::vector<SimdChoice> simdChoices();
 
-class SimdOperationBase {
+class ZEL_PLATFORM_API SimdOperationBase {
 public:
     SimdOperationBase(const SimdOperationBase &) = delete;
     SimdOperationBase &operator=(const SimdOperationBase &) = delete;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/log/Log.h"
 #include "platform/text/Unicode.h"
 
 namespace zel::text {
@@ -41,7 +41,9 @@ CodePage systemCodePage() {
     if (name == "CP936" || name == "936" || name == "GBK") return CodePage::Gbk;
     if (name != "UTF-8" && name != "UTF8" && name != "CP65001" && name != "65001") {
         static std::atomic<bool> warned{false};
-        if (!warned.exchange(true)) std::fprintf(stderr, "ZEL_ACP=%s is not a known code page; using UTF-8\n", value);
+        if (!warned.exchange(true))
+            log::writef(log::Category::Text, log::Level::Warning, "ZEL_ACP=%s is not a known code page; using UTF-8",
+                        value);
     }
     return CodePage::Utf8;
 }

@@ -6,24 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "zel/export.h"
+
 namespace zel::text {
 
 enum class CodePage { Utf8 = 65001, Gbk = 936 };
 
 // Read from ZEL_ACP at each call: unset, "UTF-8", "CP65001" or "65001" give UTF-8;
 // "CP936", "936" or "GBK" (any case) give GBK; anything else gives UTF-8 with a warning.
-CodePage systemCodePage();
+ZEL_PLATFORM_API CodePage systemCodePage();
 
-std::u16string toUtf16(std::string_view text, CodePage from, bool *replaced = nullptr);
-std::string fromUtf16(std::u16string_view text, CodePage to, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::u16string toUtf16(std::string_view text, CodePage from, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::string fromUtf16(std::u16string_view text, CodePage to, bool *replaced = nullptr);
 
 // The same, in the system code page.
-std::u16string acpToUtf16(std::string_view text, bool *replaced = nullptr);
-std::string utf16ToAcp(std::u16string_view text, bool *replaced = nullptr);
-std::string acpToUtf8(std::string_view text, bool *replaced = nullptr);
-std::string utf8ToAcp(std::string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::u16string acpToUtf16(std::string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::string utf16ToAcp(std::u16string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::string acpToUtf8(std::string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::string utf8ToAcp(std::string_view text, bool *replaced = nullptr);
 
-std::u16string utf8ToUtf16(std::string_view text, bool *replaced = nullptr);
-std::string utf16ToUtf8(std::u16string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::u16string utf8ToUtf16(std::string_view text, bool *replaced = nullptr);
+ZEL_PLATFORM_API std::string utf16ToUtf8(std::u16string_view text, bool *replaced = nullptr);
 
 }  // namespace zel::text

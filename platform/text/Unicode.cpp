@@ -2,8 +2,9 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <iconv.h>
+
+#include "platform/log/Log.h"
 
 namespace zel::text {
 
@@ -33,7 +34,8 @@ public:
         iconv_t &cd = cd_[static_cast<int>(e)][decoding ? 0 : 1];
         if (cd == invalid()) {
             cd = decoding ? iconv_open("UTF-32LE", iconvName(e)) : iconv_open(iconvName(e), "UTF-32LE");
-            if (cd == invalid()) std::fprintf(stderr, "text: no iconv conversion for %s\n", iconvName(e));
+            if (cd == invalid())
+                log::writef(log::Category::Text, log::Level::Error, "text: no iconv conversion for %s", iconvName(e));
         } else {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
         }

@@ -1,8 +1,8 @@
 #include "platform/ui/HeadlessUi.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/log/Log.h"
 #include "platform/text/CodePage.h"
 
 namespace zel::ui {
@@ -56,7 +56,7 @@ uint32_t HeadlessUi::codecFromEnvironment() {
     std::string code(value);
     if (code == "0") return 0;
     if (code.size() > 4) {
-        std::fprintf(stderr, "ZEL_AVI_CODEC=%s is not a four-character code; using MJPG\n", value);
+        log::writef(log::Category::Ui, log::Level::Warning, "ZEL_AVI_CODEC=%s is not a four-character code; using MJPG", value);
         return mjpg;
     }
     code.resize(4, ' ');
@@ -69,9 +69,11 @@ int HeadlessUi::messageBox(HWND owner, std::string_view text, std::string_view c
     int answer = defaultAnswer(flags);
     if (const auto scripted = take(answers_)) {
         if (isButtonOf(flags, *scripted)) answer = *scripted;
-        else std::fprintf(stderr, "message box: scripted answer %d is not a button of this box; answering %d\n", *scripted, answer);
+        else
+            log::writef(log::Category::Ui, log::Level::Warning,
+                        "message box: scripted answer %d is not a button of this box; answering %d", *scripted, answer);
     }
-    std::fprintf(stderr, "%s: %s\n", text::acpToUtf8(caption).c_str(), text::acpToUtf8(text).c_str());
+    log::write(log::Category::Ui, log::Level::Info, text::acpToUtf8(caption) + ": " + text::acpToUtf8(text));
     record_.push_back({UiRecord::Kind::MessageBox, owner, std::string(caption), std::string(text), flags, answer, {}});
     return answer;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/UiService.h"
+#include "zel/export.h"
 
 namespace zel::ui {
 
@@ -28,7 +29,7 @@ struct UiRecord {
     std::string result;  // folder browser: the folder; codec choice: the code ("DIB " for uncompressed)
 };
 
-class HeadlessUi : public UiService {
+class ZEL_PLATFORM_API HeadlessUi : public UiService {
 public:
     int messageBox(HWND owner, std::string_view text, std::string_view caption, unsigned flags) override;
     std::optional<uint32_t> chooseCodec(HWND owner) override;
@@ -70,6 +71,6 @@ private:
 };
 
 // The process's headless service (the default one), for tests to script.
-HeadlessUi &headlessUi();
+ZEL_PLATFORM_API HeadlessUi &headlessUi();
 
 }  // namespace zel::ui

@@ -9,6 +9,7 @@
 
 #include "zel/msgbox.h"
 #include "zel/wintypes.h"
+#include "zel/export.h"
 
 namespace zel::ui {
 
@@ -17,7 +18,7 @@ constexpr uint32_t makeFourCC(char a, char b, char c, char d) {
            static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
 }
 
-class UiService {
+class ZEL_PLATFORM_API UiService {
 public:
     virtual ~UiService() = default;
     // Shows text with the caption, buttons and icon of flags (MB_*); returns the button
@@ -34,9 +35,9 @@ public:
 };
 
 // The service in use.
-UiService &uiService();
+ZEL_PLATFORM_API UiService &uiService();
 // Installs a service (nullptr restores the headless one). The caller keeps ownership.
-void setUiService(UiService *service);
+ZEL_PLATFORM_API void setUiService(UiService *service);
 
 inline int messageBox(HWND owner, std::string_view text, std::string_view caption, unsigned flags) {
     return uiService().messageBox(owner, text, caption, flags);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "zel/export.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
@@ -22,7 +24,7 @@ namespace zel::video {
 
 enum class FrameLayout { Yuy2, Bgr24BottomUp, Grey8BottomUp };
 
-class AviWriter {
+class ZEL_PLATFORM_API AviWriter {
 public:
     // Null, with the reason in *error, when the file or the encoder cannot be set up.
     static std::unique_ptr<AviWriter> create(const std::string &hostPath, int width, int height,

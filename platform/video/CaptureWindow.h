@@ -13,10 +13,11 @@
 
 #include "platform/video/VideoDriver.h"
 #include "zel/vfw.h"
+#include "zel/export.h"
 
 namespace zel::video {
 
-class CaptureWindow {
+class ZEL_PLATFORM_API CaptureWindow {
 public:
     // Creates the window, owned by the calling thread; null when the parent is unknown.
     static std::shared_ptr<CaptureWindow> create(const char *windowName, UINT style, int x, int y, int width,

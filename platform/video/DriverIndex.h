@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/video/VideoDriver.h"
+#include "zel/export.h"
 
 namespace zel::video {
 
@@ -13,6 +14,6 @@ constexpr int maxDrivers = 10;
 // Null when no driver has the index or it cannot be opened.
 std::unique_ptr<VideoDriver> openDriver(int index);
 // Name and version of a driver index; false when there is none.
-bool describeDriver(int index, std::string &name, std::string &version);
+ZEL_PLATFORM_API bool describeDriver(int index, std::string &name, std::string &version);
 
 }  // namespace zel::video

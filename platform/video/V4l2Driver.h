@@ -8,10 +8,11 @@
 
 #include "platform/video/V4l2Device.h"
 #include "platform/video/VideoDriver.h"
+#include "zel/export.h"
 
 namespace zel::video {
 
-class V4l2Driver : public VideoDriver {
+class ZEL_PLATFORM_API V4l2Driver : public VideoDriver {
 public:
     // Null when the node cannot be opened or does not capture video.
     static std::unique_ptr<V4l2Driver> open(const std::string &path, V4l2Device device = V4l2Device::system());

@@ -13,6 +13,7 @@
 #include "platform/window/MessageQueue.h"
 #include "platform/window/Window.h"
 #include "zel/window.h"
+#include "zel/export.h"
 
 namespace zel::win {
 
@@ -84,6 +85,6 @@ private:
 
 // Calls handler, on the thread that brings it, whenever a message or a paint awaits the
 // calling thread (null removes it). A host event loop uses it to schedule a pump.
-void setWakeHandler(std::function<void()> handler);
+ZEL_PLATFORM_API void setWakeHandler(std::function<void()> handler);
 
 }  // namespace zel::win

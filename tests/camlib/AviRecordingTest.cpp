@@ -1,12 +1,12 @@
 // The recording object: sample numbers from the clock, stages and stored error texts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "camlib/record/AviWriter.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/UiService.h"
+#include "tests/support/ScratchDir.h"
 
 namespace zel::camlib::test {
 namespace {
@@ -14,12 +14,10 @@ namespace {
 class AviRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override { setClock(&clock_); }
-    void TearDown() override {
-        setClock(nullptr);
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { setClock(nullptr); }
     ManualClock clock_;
-    std::string path_ = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "rec.avi")).string();
+    zel::test::ScratchDir scratch_;
+    std::string path_ = scratch_ / "rec.avi";
 };
 
 TEST_F(AviRecordingTest, SamplesFollowTheClock) {

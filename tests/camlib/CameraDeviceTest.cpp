@@ -283,25 +283,25 @@ TEST_F(TransportTest, SettingsStoredForTheLaterSteps) {
     XQ_SetShowSnapRect(handle_, 1);
     XQ_SetParamFlip(handle_, 2);
     EXPECT_EQ(d->snapRectValue().x2, 1);
-    EXPECT_EQ(d->showSnapRect, 0);
+    EXPECT_EQ(d->preview().showSnapRect, 0);
     XQ_SetParamColor(handle_, 3);
-    EXPECT_EQ(d->bitsPerPixel, 8);
+    EXPECT_EQ(d->preview().bitsPerPixel, 8);
     XQ_SetParamColor(handle_, 7);
-    EXPECT_EQ(d->bitsPerPixel, 8);
+    EXPECT_EQ(d->preview().bitsPerPixel, 8);
     XQ_SetParamColor(handle_, 1);
-    EXPECT_EQ(d->bitsPerPixel, 24);
+    EXPECT_EQ(d->preview().bitsPerPixel, 24);
     XQ_SetScrollOffset(handle_, 200, 100);
-    EXPECT_EQ(d->previewX, -200);
-    EXPECT_EQ(d->previewY, -100);
+    EXPECT_EQ(d->preview().previewX, -200);
+    EXPECT_EQ(d->preview().previewY, -100);
     XQ_SetTriggerJVR(handle_, 1, 1, "p", nullptr, nullptr, 0);
-    EXPECT_EQ(d->triggerQuality, 50);
+    EXPECT_EQ(d->trigger().triggerQuality, 50);
     XQ_SetTriggerJVR(handle_, 0, 1, "p", nullptr, nullptr, 101);
-    EXPECT_EQ(d->triggerQuality, 100);
+    EXPECT_EQ(d->trigger().triggerQuality, 100);
     XQ_PixelCalibration(handle_);
-    EXPECT_EQ(d->calibrationArmed, 1);
-    EXPECT_EQ(d->calibrationCountdown, 9);
+    EXPECT_EQ(d->calibration().calibrationArmed, 1);
+    EXPECT_EQ(d->calibration().calibrationCountdown, 9);
     XQ_ResetLightAvgTable(handle_);
-    EXPECT_EQ(d->shadingRequest, 1);
+    EXPECT_EQ(d->calibration().shadingRequest, 1);
     // Crops need a running view with the rectangle shown.
     EXPECT_EQ(XQ_GetRGBRectToJpeg(handle_, &info_, nullptr, "x.jpg", 80, 0, 0), XQ_ERR_CROP);
 }

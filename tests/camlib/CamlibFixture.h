@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/sim/SimulatedDevices.h"
 #include "platform/sys/Clock.h"
 #include "tests/camlib/FakeRawCamera.h"
+#include "tests/support/Wait.h"
 
 namespace zel::camlib::test {
 
@@ -60,13 +62,8 @@ protected:
     }
 
     // Waits (without a time limit the test relies on) until pred holds.
-    template <class Pred>
-    static bool eventually(Pred pred, int limitMs = 5000) {
-        for (int waited = 0; waited < limitMs; waited += 2) {
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
+    static bool eventually(const std::function<bool()> &pred, int limitMs = 5000) {
+        return zel::test::waitUntil(pred, std::chrono::milliseconds(limitMs));
     }
 
     static HWND fakeWindow() { return reinterpret_cast<HWND>(uintptr_t(0x1000)); }

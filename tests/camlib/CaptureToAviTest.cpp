@@ -72,7 +72,7 @@ TEST_F(CaptureToAviTest, UnknownHandleAnswersOneAndStopWithoutRecordingChangesNo
     frames();
     EXPECT_FALSE(std::filesystem::exists("a.avi"));
     EXPECT_EQ(codecChoices(), 0u);
-    EXPECT_EQ(device()->recording, 0);
+    EXPECT_EQ(device()->recording().recording, 0);
 }
 
 TEST_F(CaptureToAviTest, SecondStartAsksNothingAndKeepsTheFirstFile) {
@@ -99,10 +99,11 @@ TEST_F(CaptureToAviTest, FailedFirstFrameKeepsItsTextAndStartsAreIgnoredUntilSto
     frames();
     {
         CameraDevice *d = device();
-        std::lock_guard lock(d->aviLock);
-        ASSERT_NE(d->aviWriter, nullptr);
-        EXPECT_STREQ(d->aviWriter->lastError(), "Unable to Create Compressed Stream: Check your CODEC options");
-        EXPECT_EQ(d->aviWriter->stage(), 0);
+        std::lock_guard lock(d->recording().aviLock);
+        ASSERT_NE(d->recording().aviWriter, nullptr);
+        EXPECT_STREQ(d->recording().aviWriter->lastError(),
+                     "Unable to Create Compressed Stream: Check your CODEC options");
+        EXPECT_EQ(d->recording().aviWriter->stage(), 0);
     }
     EXPECT_EQ(XQ_CaptureToAvi(h_, 1, "other.avi"), XQ_OK);
     frames();
@@ -121,7 +122,7 @@ TEST_F(CaptureToAviTest, StoppingTheStreamFinishesTheFile) {
     frames();
     ASSERT_EQ(XQ_StopView(h_), XQ_OK);
     EXPECT_TRUE(finishedAvi("a.avi"));
-    EXPECT_EQ(device()->recording, 0);
+    EXPECT_EQ(device()->recording().recording, 0);
     EXPECT_EQ(XQ_CaptureToAvi(h_, 0, nullptr), XQ_OK);
 }
 

@@ -1,5 +1,4 @@
 #include "camlib/DeviceRegistry.h"
-#include "camlib/GbrgCameraDevice.h"
 
 #include <functional>
 
@@ -180,28 +179,29 @@ TEST_F(RegistryTest, ObjectsGetTheClassLimitsAndBuffersOfTheirType) {
     ASSERT_EQ(open(1, &gbrg), XQ_OK);
     ASSERT_EQ(open(2, &mono), XQ_OK);
     CameraDevice *d4 = DeviceRegistry::instance().find(gbrg);
-    ASSERT_NE(dynamic_cast<GbrgCameraDevice *>(d4), nullptr);
-    EXPECT_EQ(d4->maxWidth, 1600);
-    EXPECT_EQ(d4->maxHeight, 1200);
-    EXPECT_EQ(d4->calibrationExposure, 255);
+    ASSERT_EQ(d4->mosaicPhase(), MosaicPhase::Gbrg);
+    EXPECT_EQ(d4->limits().maxWidth, 1600);
+    EXPECT_EQ(d4->limits().maxHeight, 1200);
+    EXPECT_EQ(d4->limits().calibrationExposure, 255);
     CameraDevice *d0 = DeviceRegistry::instance().find(mono);
-    EXPECT_EQ(d0->deviceType, 0);
-    EXPECT_EQ(d0->monochrome, 1);
-    EXPECT_EQ(d0->maxWidth, 2592);
-    EXPECT_EQ(d0->maxHeight, 1944);
-    EXPECT_EQ(d0->calibrationExposure, 255);
+    EXPECT_EQ(d0->deviceType(), 0);
+    EXPECT_EQ(d0->monochrome(), 1);
+    EXPECT_EQ(d0->mosaicPhase(), MosaicPhase::Rggb);
+    EXPECT_EQ(d0->limits().maxWidth, 2592);
+    EXPECT_EQ(d0->limits().maxHeight, 1944);
+    EXPECT_EQ(d0->limits().calibrationExposure, 255);
     // Defaults of a fresh object.
-    EXPECT_EQ(d0->contrast, 16);
-    EXPECT_EQ(d0->exposureTable[49], 2 + 128 * 49);
-    EXPECT_EQ(d0->shadingTable[12345], 64);
+    EXPECT_EQ(d0->contrast(), 16);
+    EXPECT_EQ(d0->capture().exposureTable[49], 2 + 128 * 49);
+    EXPECT_EQ(d0->calibration().shadingTable[12345], 64);
     EXPECT_EQ(d0->pageRectValue().x2, 1000);
     EXPECT_EQ(d0->snapRectValue().x2, 10);
-    EXPECT_EQ(d0->bitmapInfo->palette[200][0], 200);
-    EXPECT_EQ(d0->bitmapInfo->palette[200][3], 200);
-    EXPECT_EQ(d0->previewPicture[3 * 1946 * 2592 - 1], 0);
-    EXPECT_EQ(d0->stillPicture[0], 0);
-    EXPECT_EQ(d0->rangeWeightsInt[255 * 0 + 0], 100);
-    EXPECT_EQ(d0->rangeWeightsInt[255 * 1 + 0], 60);
+    EXPECT_EQ(d0->preview().bitmapInfo->palette[200][0], 200);
+    EXPECT_EQ(d0->preview().bitmapInfo->palette[200][3], 200);
+    EXPECT_EQ(d0->buffers().previewPicture[3 * 1946 * 2592 - 1], 0);
+    EXPECT_EQ(d0->buffers().stillPicture[0], 0);
+    EXPECT_EQ(d0->buffers().rangeWeightsInt[255 * 0 + 0], 100);
+    EXPECT_EQ(d0->buffers().rangeWeightsInt[255 * 1 + 0], 60);
 }
 
 TEST_F(RegistryTest, ContrastIsKeptInTheRangeByTheSignedRemainder) {

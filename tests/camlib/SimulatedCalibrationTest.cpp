@@ -159,8 +159,9 @@ TEST_F(SimulatedCalibrationTest, BadPixelCalibrationFindsTheStuckSitesAndCorrect
     HANDLE h = start("dark", 12);
     // The stuck sites as a plain frame at the calibration exposure shows them.
     CameraDevice *d = device(h);
-    d->exposureStep = 100;  // beyond the table: the record's exposure is sent as it stands
-    info_.exposure = d->calibrationExposure;
+    info_.exposure = 100;  // a step beyond the table: the record's exposure is sent as it stands
+    ASSERT_EQ(XQ_SetCapInfo(h, &info_), XQ_OK);
+    info_.exposure = d->limits().calibrationExposure;
     ASSERT_EQ(XQ_GetRawFrame(h, &info_), XQ_OK);
     std::set<std::pair<int, int>> stuck;
     for (int y = 0; y < kH; ++y)
@@ -172,10 +173,12 @@ TEST_F(SimulatedCalibrationTest, BadPixelCalibrationFindsTheStuckSitesAndCorrect
 
     view(h);
     ASSERT_EQ(XQ_PixelCalibration(h), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return d->calibrationArmed == 0; }, 60000));
+    ASSERT_TRUE(eventually([&] { return d->calibration().calibrationArmed == 0; }, 60000));
     XQ_StopView(h);
     std::set<std::pair<int, int>> found;
-    for (int i = 0; i < d->badPixelCount; ++i) found.insert({d->badPixels[i].x, d->badPixels[i].y});
+    const auto &calibration = d->calibration();
+    for (int i = 0; i < calibration.badPixelCount; ++i)
+        found.insert({calibration.badPixels[i].x, calibration.badPixels[i].y});
     EXPECT_EQ(found, stuck);
     EXPECT_EQ(std::filesystem::file_size("XQCMOS.bpt"), 4 * stuck.size());
 
@@ -198,7 +201,7 @@ TEST_F(SimulatedCalibrationTest, ShadingOnAWhiteSheetFlattensTheUnevenLight) {
     }
     EXPECT_LT(before, 0.8);
     ASSERT_EQ(XQ_ResetLightAvgTable(h), XQ_OK);
-    ASSERT_TRUE(eventually([&] { return device(h)->shadingRequest == 0; }));
+    ASSERT_TRUE(eventually([&] { return device(h)->calibration().shadingRequest == 0; }));
     const int seen = preview.frames;
     ASSERT_TRUE(eventually([&] { return preview.frames > seen + 2; }));
     XQ_StopView(h);

@@ -15,12 +15,15 @@
 #include "camlib/preview/PreviewDrawer.h"
 #include "platform/text/CodePage.h"
 #include "tests/camlib/JpegDecode.h"
+#include "tests/support/ScratchDir.h"
 
 namespace zel::camlib::test {
 namespace {
 
+// A file in the test program's scratch folder, removed with the folder at exit.
 std::string scratch(const char *name) {
-    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + name)).string();
+    static const zel::test::ScratchDir dir;
+    return dir / name;
 }
 
 std::vector<uint8_t> readAll(const std::string &path) {

@@ -2,7 +2,7 @@
 // while frames stream and the test thread only waits.
 #include <atomic>
 
-#include "tests/camlib/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/camlib/CamlibFixture.h"
 
 using namespace zel;

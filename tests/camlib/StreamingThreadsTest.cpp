@@ -103,5 +103,5 @@ TEST_F(StreamingThreadsTest, CallbacksCannotStopOrChangeTheStreamTheyRunOn) {
     EXPECT_EQ(r.refused, 5 * r.frames);
     CameraDevice *d = DeviceRegistry::instance().find(r.camera);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->colorMode, 0);
+    EXPECT_EQ(d->preview().colorMode, 0);
 }

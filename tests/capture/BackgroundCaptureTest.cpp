@@ -14,6 +14,7 @@
 
 #include "Capture.h"
 #include "CaptureTestSupport.h"
+#include "tests/support/Wait.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "platform/sys/Clock.h"
@@ -61,7 +62,8 @@ protected:
         fs::remove_all(base_);
     }
     bool start() {
-        return (Initialize(parent_, nullptr, &context_, nullptr) & 0xFF) && waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
+        return (Initialize(parent_, nullptr, &context_, nullptr) & 0xFF) &&
+               zel::test::pumpUntil([&] { return GetRawFrame(&context_) & 0xFF; });
     }
 
     zel::ManualClock clock_;
@@ -86,7 +88,8 @@ TEST_F(BackgroundCaptureTest, AutoCollectStoresTheFirstPictureAtOnce) {
     EXPECT_TRUE(names(folder_).empty());
 
     EXPECT_NE(StartAutoCollect(5, folder_.c_str()), 0);
-    EXPECT_TRUE(waitFor([&] { return names(folder_) == std::set<std::string>{"XXXX20120310080509.jpg"}; }));
+    EXPECT_TRUE(
+        zel::test::pumpUntil([&] { return names(folder_) == std::set<std::string>{"XXXX20120310080509.jpg"}; }));
     StopAutoCollect();
     clock_.advance(7000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -117,7 +120,7 @@ TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {
     EXPECT_TRUE(names(folder_).empty());
     clock_.setLocalTime({2012, 3, 10, 8, 6, 0});
     ASSERT_TRUE(zel::sim::pressButton(zel::sim::devicePathOf(entry_)));
-    EXPECT_TRUE(waitFor([&] { return names(folder_).count("XXXX20120310080600.jpg") == 1; }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return names(folder_).count("XXXX20120310080600.jpg") == 1; }));
     zel::sim::releaseButton(zel::sim::devicePathOf(entry_));
     StopAutoOutKeyCatch();
 }

@@ -1,12 +1,9 @@
 #pragma once
 // What the capture library's tests through the exports share: the simulated UVC camera they
-// attach, waiting while this thread's windows get their messages, and reading BMP headers.
-#include <chrono>
+// attach and reading BMP headers.
 #include <cstdint>
-#include <functional>
 
 #include "platform/devices/DeviceTable.h"
-#include "zel/window.h"
 
 namespace zel::capture::test {
 
@@ -18,16 +15,6 @@ inline dev::DeviceEntry steadyCamera() {
     e.fault = dev::DeviceEntry::FaultKind::Slow;
     e.faultValue = 1;
     return e;
-}
-
-// Pumps this thread's messages until the condition holds or 20 s have passed.
-inline bool waitFor(const std::function<bool()> &condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        zel_pump_messages(10);
-    }
-    return true;
 }
 
 // A little-endian 32-bit field of a file image.

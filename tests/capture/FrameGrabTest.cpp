@@ -18,6 +18,7 @@
 
 #include "Capture.h"
 #include "CaptureTestSupport.h"
+#include "tests/support/Wait.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
@@ -83,7 +84,7 @@ protected:
         if (!(Initialize(parent_, &status_, &context_, nullptr) & 0xFF)) return false;
         if (!delivers) return true;
         // The first frame has been fetched once a grab succeeds.
-        return waitFor([&] { return GetRawFrame(&context_) & 0xFF; });
+        return zel::test::pumpUntil([&] { return GetRawFrame(&context_) & 0xFF; });
     }
     Picture whole() {
         EXPECT_TRUE(GetRawFrame(&context_) & 0xFF);
@@ -190,7 +191,7 @@ TEST_F(FrameGrabTest, SelectionIsCutOutAndClipped) {
     // The preview is 480 high for a frame of 240: the box is in window pixels at scale 2.
     for (const Case c : {Case{20, 30, 100, 80, 100, 80}, Case{300, 200, 100, 100, 20, 40}}) {
         ASSERT_TRUE(SetSlelectedArea(c.x, c.y, c.width, c.height) & 0xFF);
-        ASSERT_TRUE(waitFor([&] { return selection().width == c.expectWidth; })) << c.x;
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == c.expectWidth; })) << c.x;
         const Picture part = selection();
         ASSERT_EQ(part.height, c.expectHeight);
         int mismatches = 0;
@@ -208,7 +209,7 @@ TEST_F(FrameGrabTest, AreasAreClampedScaledAndClipped) {
     RotateNature();
     const Picture upright = whole();
     // Before any area is set, the first frame places the default: 480 x 640 at the corner.
-    EXPECT_TRUE(waitFor([&] { return selection().width == 480 && selection().height == 640; }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return selection().width == 480 && selection().height == 640; }));
     struct Case {
         int x, y, width, height;  // as asked
         int left, top, expectWidth, expectHeight;  // the part stored
@@ -220,7 +221,7 @@ TEST_F(FrameGrabTest, AreasAreClampedScaledAndClipped) {
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(SetSlelectedArea(c.x, c.y, c.width, c.height) & 0xFF);
-        ASSERT_TRUE(waitFor([&] { return selection().width == c.expectWidth; })) << c.x;
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == c.expectWidth; })) << c.x;
         const Picture part = selection();
         EXPECT_EQ(part.height, c.expectHeight) << c.x;
         int mismatches = 0;
@@ -270,7 +271,7 @@ TEST_F(FrameGrabTest, JpegGrabsDecodeAndLeaveNoTemporaryFile) {
     const fs::path first = directory_ / "a.jpg", second = directory_ / "b.jpg";
     EXPECT_TRUE(GetRgbFrameToJpeg(first.c_str()) & 0xFF);
     ASSERT_TRUE(SetSlelectedArea(10, 10, 100, 60) & 0xFF);
-    ASSERT_TRUE(waitFor([&] { return selection().width == 100; }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == 100; }));
     EXPECT_TRUE(GetRgbFrameBySelectToJpeg(&context_, second.c_str()) & 0xFF);
     fs::current_path(old);
     if (oldTmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);

@@ -11,6 +11,7 @@
 
 #include "Capture.h"
 #include "CaptureTestSupport.h"
+#include "tests/support/Wait.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(Initialize(parent_, nullptr, &context_, nullptr) & 0xFF);
         RotateNature();
         preview_ = zel_find_child(parent_, "MFCVideoWndCtrl");
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(zel::test::pumpUntil([&] {
             int r[4];
             zel_window_rect(preview_, r);
             return r[2] - r[0] == 640 && size() == std::pair(320, 240);
@@ -49,7 +50,7 @@ protected:
     // then cancelled, leaves none for good (the scale stays).
     void clearBox() {
         ASSERT_TRUE(SetSlelectedArea(10, 10, 20, 20) & 0xFF);
-        ASSERT_TRUE(waitFor([&] { return size() == std::pair(20, 20); }));
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(20, 20); }));
         ASSERT_TRUE(CancelSelected() & 0xFF);
     }
     // Width and height of the selection grab.
@@ -74,11 +75,11 @@ protected:
 
 TEST_F(SelectionBoxTest, EveryNewScalePlacesTheRequestedArea) {
     ASSERT_TRUE(SetSlelectedArea(20, 30, 100, 80) & 0xFF);
-    ASSERT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(100, 80); }));
     // Half the window height halves the scale; the box is placed anew, so it still holds
     // the same 100 x 80 frame pixels (kept, it would cover 200 x 160 of them).
     zel_move_window(parent_, 0, 0, 320, 240, 1);
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(zel::test::pumpUntil([&] {
         int r[4];
         zel_window_rect(preview_, r);
         return r[2] - r[0] == 320 && size() == std::pair(100, 80);
@@ -120,11 +121,11 @@ TEST_F(SelectionBoxTest, BoxesAppearMoveResizeAndLock) {
 
 TEST_F(SelectionBoxTest, ZoomKeepsTheBoxAndDoubleClickBringsTheAreaBack) {
     ASSERT_TRUE(SetSlelectedArea(20, 30, 100, 80) & 0xFF);
-    ASSERT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(100, 80); }));
     ZoomVideo(2);
-    EXPECT_TRUE(waitFor([&] { return std::abs(size().first - 100) <= 1; }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return std::abs(size().first - 100) <= 1; }));
     ZoomVideo(1);
-    EXPECT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(100, 80); }));
 
     EXPECT_TRUE(CancelSelected() & 0xFF);
     EXPECT_EQ(size(), std::pair(320, 240));
@@ -149,12 +150,12 @@ namespace {
 
 TEST_F(SelectionBoxTest, TheBoxTurnsWithThePicture) {
     ASSERT_TRUE(SetSlelectedArea(20, 30, 100, 80) & 0xFF);
-    ASSERT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(100, 80); }));
     const std::vector<uint8_t> before(buffer_.begin(), buffer_.begin() + context_.bmpBytes);
     RotationVideo(0);  // the same part of the page, turned: 80 x 100
-    EXPECT_TRUE(waitFor([&] { return size() == std::pair(80, 100); }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(80, 100); }));
     RotationVideo(1);
-    EXPECT_TRUE(waitFor([&] { return size() == std::pair(100, 80); }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return size() == std::pair(100, 80); }));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), buffer_.begin()));
 }
 

@@ -13,6 +13,7 @@
 #include "Capture.h"
 #include "platform/devices/DeviceIo.h"
 #include "CaptureTestSupport.h"
+#include "tests/support/Wait.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "zel/window.h"
 
@@ -61,7 +62,7 @@ protected:
     }
     // Waits until the preview has been placed at the rectangle.
     bool placedAt(Rect rect) {
-        return waitFor([&] { return previewRect() == rect; });
+        return zel::test::pumpUntil([&] { return previewRect() == rect; });
     }
 
     HWND parent_ = nullptr;
@@ -97,7 +98,7 @@ TEST_F(SessionTest, PreviewAppearsInTheCallersWindowFittedAndTurned) {
     // A new window shows the picture by one quarter turn: 480 x 640 fitted into 640 x 480.
     ASSERT_TRUE(placedAt({140, 0, 500, 480}));
     std::vector<uint32_t> pixels(640 * 480);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(zel::test::pumpUntil([&] {
         zel_window_pixels(parent_, pixels.data(), 640, 480);
         int dark = 0;  // the print and the desk of the page scene
         for (int y = 0; y < 480; ++y)
@@ -175,7 +176,8 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     const std::string path = (std::filesystem::temp_directory_path() / ("capture-session-" + std::to_string(getpid()) + ".avi")).string();
     std::filesystem::remove(path);
     StartVideo(path.c_str(), 0);
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil(
+        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
     EXPECT_NE(StopVideo(), 0);
     Uninitialize();
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -191,7 +193,8 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     ASSERT_TRUE(Initialize(parent_, &status_, &context_, &captureWindow_) & 0xFF);
     EXPECT_NE(StopVideo(), 0);  // no recording yet: nothing to stop, the next one still runs
     StartVideo(path.c_str(), 1);  // the codec comes from the codec choice
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil(
+        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
     EXPECT_NE(Uninitialize(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 20000u);
     std::filesystem::remove(path);
@@ -203,7 +206,7 @@ TEST_F(SessionTest, SnapshotButtonSetsTheContextFlag) {
     ASSERT_TRUE(start(320, 240));
     EXPECT_EQ(flag(context_.snapshotPressed), 0);
     zel::sim::pressButton(zel::sim::devicePathOf(e));
-    EXPECT_TRUE(waitFor([&] { return flag(context_.snapshotPressed) == 1; }));
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return flag(context_.snapshotPressed) == 1; }));
 }
 
 // Closing while frames stream, and while the camera has stalled: everything goes and no
@@ -213,7 +216,7 @@ TEST_F(SessionTest, UninitializeClosesEverythingWhileStreamingOrStalled) {
         const DeviceEntry e = camera();
         zel::sim::attachDevice(e);
         ASSERT_TRUE(start(320, 240));
-        ASSERT_TRUE(waitFor([&] { return previewRect().right > 0; }));
+        ASSERT_TRUE(zel::test::pumpUntil([&] { return previewRect().right > 0; }));
         if (stall) zel::sim::stallDevice(zel::sim::devicePathOf(e));
         VideoSource();
         EXPECT_NE(Uninitialize(), 0);

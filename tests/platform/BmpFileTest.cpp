@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "platform/image/BmpReader.h"
 #include "platform/image/BmpWriter.h"
 #include "platform/image/LittleEndian.h"

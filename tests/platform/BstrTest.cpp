@@ -4,7 +4,8 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/com/GuidText.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

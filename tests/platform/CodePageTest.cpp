@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
 #include "platform/text/Unicode.h"
 
 using namespace zel::text;

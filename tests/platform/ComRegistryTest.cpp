@@ -9,7 +9,8 @@
 #include "platform/com/Registry.h"
 #include "platform/com/ServerModule.h"
 #include "platform/dl/DynamicLibrary.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/platform/comtest/ZelComTest.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/ScratchDir.h"
+
 
 using namespace zel::dev;
 
@@ -99,8 +101,8 @@ TEST(DeviceTableTest, MissingModelDuplicatesAndSameInstanceAreSkipped) {
 }
 
 TEST(DeviceTableTest, SceneFilesAreFoundBesideTheTable) {
-    const auto dir = std::filesystem::temp_directory_path() / ("zel-table-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const zel::test::ScratchDir scratch;
+    const std::filesystem::path dir = scratch.path();
     std::ofstream(dir / "sheet.BMP") << "BM";
     std::ofstream(dir / "devices.ini") << "[cam]\nmodel=raw\nscene=sheet.BMP\n[abs]\nmodel=raw\ninstance=Q\\1\nscene="
                                        << (dir / "sheet.BMP").string() << "\n";
@@ -110,7 +112,6 @@ TEST(DeviceTableTest, SceneFilesAreFoundBesideTheTable) {
     EXPECT_EQ(entries[0].scene, (dir / "sheet.BMP").string());
     EXPECT_TRUE(entries[0].sceneIsFile());
     EXPECT_EQ(entries[1].scene, (dir / "sheet.BMP").string());
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DeviceTableTest, UnreadableTableGivesNoDeviceAndAMessage) {

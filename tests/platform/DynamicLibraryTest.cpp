@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 using zel::dl::DynamicLibrary;
 using zel::test::ScopedEnv;

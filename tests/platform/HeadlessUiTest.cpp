@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace zel::ui;
 using zel::test::ScopedEnv;

@@ -4,7 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace zel::files;
 using zel::test::ScopedCwd;

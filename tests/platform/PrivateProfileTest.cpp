@@ -7,7 +7,8 @@
 #include <sstream>
 #include <thread>
 
-#include "ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace zel::ini;
 using zel::test::ScopedCwd;

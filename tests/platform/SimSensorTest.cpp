@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include "platform/sim/SceneImage.h"
 #include "platform/sim/SensorPlane.h"
 #include "platform/sys/SimdDispatch.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace zel::sim;
 using zel::dev::DeviceEntry;
@@ -374,14 +373,12 @@ TEST(SceneImageTest, DecodesJpeg) {
 }
 
 TEST(SceneImageTest, AnUndecodableSceneFileIsReported) {
-    const auto path = std::filesystem::temp_directory_path() / ("zel-scene-" + std::to_string(::getpid()) + ".jpg");
-    std::ofstream(path) << "not a picture";
+    const zel::test::ScratchDir scratch;
     DeviceEntry e = DeviceEntry::defaults(DeviceEntry::Model::Raw, "cam");
-    e.scene = path.string();
+    e.scene = scratch.write("scene.jpg", "not a picture");
     std::ostringstream errors;
     EXPECT_FALSE(sceneFor(e, errors).scene);
     EXPECT_NE(errors.str().find("[cam] scene:"), std::string::npos);
-    std::filesystem::remove(path);
 }
 
 // Files from outside never stall or exhaust the process: a small JPEG declaring a huge

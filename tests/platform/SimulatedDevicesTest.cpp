@@ -10,6 +10,8 @@
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimRawCamera.h"
 #include "platform/sim/SimUvcCamera.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace zel;
 using dev::DeviceEntry;
@@ -19,21 +21,14 @@ namespace {
 class SimulatedDevicesTest : public ::testing::Test {
 protected:
     void SetUp() override { dev::DeviceManager::instance().clear(); }
-    void TearDown() override {
-        unsetenv("ZEL_DEVICES");
-        unsetenv("ZEL_UDEV");
-        dev::DeviceManager::instance().clear();
-        if (!table.empty()) std::filesystem::remove(table);
-    }
+    void TearDown() override { dev::DeviceManager::instance().clear(); }
     // Writes a device table and makes the next enumeration read it.
     void useTable(const std::string &text) {
-        table = (std::filesystem::temp_directory_path() / ("zel-devices-" + std::to_string(::getpid()) + ".ini"));
-        std::ofstream(table) << text;
-        setenv("ZEL_DEVICES", table.c_str(), 1);
-        setenv("ZEL_UDEV", "0", 1);
+        env.set("ZEL_DEVICES", scratch.write("devices.ini", text)).set("ZEL_UDEV", "0");
         dev::DeviceManager::instance().restartSources();
     }
-    std::string table;
+    test::ScopedEnv env;
+    test::ScratchDir scratch;
 };
 
 }  // namespace
@@ -67,8 +62,7 @@ TEST_F(SimulatedDevicesTest, TheTableIsAttachedAtTheFirstEnumeration) {
 }
 
 TEST_F(SimulatedDevicesTest, NoTableNoDevice) {
-    unsetenv("ZEL_DEVICES");
-    setenv("ZEL_UDEV", "0", 1);
+    env.set("ZEL_DEVICES", std::nullopt).set("ZEL_UDEV", "0");
     dev::DeviceManager::instance().restartSources();
     EXPECT_TRUE(dev::DeviceManager::instance().presentInterfaces(dev::classes::rawCamera())->empty());
     EXPECT_TRUE(dev::DeviceManager::instance().presentInterfaces(dev::classes::usbDevice())->empty());

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 #include "ZelcamRun.h"
@@ -20,14 +19,7 @@ namespace fs = std::filesystem;
 
 class ZelcamGrabTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zelcam-grab-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
-        table_ = (dir_ / "devices.ini").string();
-        std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    std::string path(const std::string &name) const { return folder_.path(name); }
 
     // Width and height from a BMP header, or from djpeg's PNM output for a JPEG.
     static std::pair<int, int> pictureSize(const std::string &file) {
@@ -50,8 +42,9 @@ protected:
         return {width, height};
     }
 
-    fs::path dir_;
-    std::string table_;
+    zel::tools::test::ScratchFolder folder_;
+    fs::path dir_ = folder_.path("");
+    std::string table_ = folder_.table("model=uvc\nnoise=0");
 };
 
 TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
@@ -116,9 +109,9 @@ TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
     } cases[] = {
         {"grab --bmp x.bmp", false, 1, "no UVC camera"},
         {"grab --bmp /nonexistent-folder/x.bmp", true, 1, "could not store /nonexistent-folder/x.bmp"},
-        {"grab --turns 4 --bmp x.bmp", true, 2, "bad option or value '--turns 4'"},
-        {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad option or value '--area 1,2,3'"},
-        {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad option or value '--area -1,0,5,5'"},
+        {"grab --turns 4 --bmp x.bmp", true, 2, "bad value '4' for --turns"},
+        {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad value '1,2,3' for --area"},
+        {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad value '-1,0,5,5' for --area"},
         {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 640x480 picture"},
         {"grab --bmp a.bmp --jpeg b.jpg", true, 2, "give one of"},
         {"grab --every 1 --seconds 1", true, 2, "give one of"},

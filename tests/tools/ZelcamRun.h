@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/ScratchDir.h"
 
 namespace zel::tools::test {
 
@@ -54,27 +54,11 @@ inline bool haveProgram(const char *name) {
 // one simulated camera with the given keys.
 class ScratchFolder {
 public:
-    ScratchFolder()
-        : dir_(std::filesystem::temp_directory_path() /
-               ("zelcam-" + std::to_string(::getpid()) + "-" + std::to_string(next()++))) {
-        std::filesystem::create_directories(dir_);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(dir_); }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    std::string table(const std::string &keys) const {
-        const std::string file = path("devices.ini");
-        std::ofstream(file) << "[cam]\n" << keys << "\n";
-        return file;
-    }
+    std::string path(const std::string &name) const { return dir_ / name; }
+    std::string table(const std::string &keys) const { return dir_.write("devices.ini", "[cam]\n" + keys + "\n"); }
 
 private:
-    static int &next() {
-        static int n = 0;
-        return n;
-    }
-    std::filesystem::path dir_;
+    zel::test::ScratchDir dir_;
 };
 
 }  // namespace zel::tools::test

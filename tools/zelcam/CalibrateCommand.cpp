@@ -17,6 +17,7 @@
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 #include "tools/zelcam/RawCamera.h"
 
 namespace zel::tools {
@@ -154,35 +155,15 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
 int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string what, dir = ".";
     int index = 1, wait = 30;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        if ((a == "pixels" || a == "shading") && what.empty()) {
-            what = a;
-            continue;
-        }
-        if (i + 1 == args.size() || a.rfind("--", 0) != 0) {
-            err << "zelcam calibrate: unknown option '" << a
-                << "' or missing value\nRun 'zelcam calibrate --help' for the options.\n";
-            return exitUsage;
-        }
-        const std::string &v = args[++i];
-        bool ok = true;
-        if (a == "--dir") dir = v, ok = !v.empty();
-        else if (a == "--index") ok = parseInt(v, index, 1, 64);
-        else if (a == "--wait") ok = parseInt(v, wait, 1, 3600);
-        else {
-            err << "zelcam calibrate: unknown option '" << a << "'\nRun 'zelcam calibrate --help' for the options.\n";
-            return exitUsage;
-        }
-        if (!ok) {
-            err << "zelcam calibrate: bad value '" << v << "' for " << a << "\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{"calibrate",
+                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600)},
+                           help,
+                           [&](const std::string &word) {
+                               if ((word != "pixels" && word != "shading") || !what.empty()) return false;
+                               what = word;
+                               return true;
+                           }};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
     if (what.empty()) {
         err << "zelcam calibrate: say what to calibrate: 'pixels' (lens covered) or 'shading' (white sheet)\n"
                "Run 'zelcam calibrate --help' for the options.\n";

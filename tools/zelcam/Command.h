@@ -16,9 +16,6 @@ struct Command {
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 
-// Reads a whole decimal number within [low, high] into to; false for anything else.
-bool parseInt(const std::string &text, int &to, int low, int high);
-
 // The subcommands, in the order the overview lists them.
 const std::vector<Command> &commands();
 

@@ -4,7 +4,7 @@
 // the selection into a folder.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -16,6 +16,7 @@
 #include "platform/files/PathMapper.h"
 #include "platform/image/BitmapInfoHeader.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 #include "zel/window.h"
 
 namespace zel::tools {
@@ -36,15 +37,6 @@ void help(std::ostream &out) {
            "(default 2048x1536).\n";
 }
 
-bool parseInts(const std::string &text, const char *format, int count, int *values) {
-    char extra = 0;
-    int n = 0;
-    if (count == 2) n = std::sscanf(text.c_str(), format, &values[0], &values[1], &extra);
-    else if (count == 4) n = std::sscanf(text.c_str(), format, &values[0], &values[1], &values[2], &values[3], &extra);
-    else n = std::sscanf(text.c_str(), format, &values[0], &extra);
-    return n == count;
-}
-
 template <typename F>
 F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
     F f = library.function<F>(name);
@@ -58,39 +50,19 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
     bool hasArea = false, button = false;
     std::string jpegPath, bmpPath, folder;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        if (a == "--button") {
-            button = true;
-            continue;
-        }
-        if (i + 1 == args.size()) {
-            err << "zelcam grab: unknown option or missing value '" << a << "'\nRun 'zelcam grab --help' for the options.\n";
-            return exitUsage;
-        }
-        const std::string &v = args[++i];
-        bool ok = !v.empty();
-        if (a == "--size") ok = parseInts(v, "%dx%d%c", 2, size) && size[0] > 0 && size[1] > 0;
-        else if (a == "--area")
-            // The library would replace values outside these by its defaults.
-            ok = hasArea = parseInts(v, "%d,%d,%d,%d%c", 4, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
-                           area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
-        else if (a == "--turns") ok = parseInts(v, "%d%c", 1, &turns) && turns >= 0 && turns <= 3;
-        else if (a == "--every") ok = parseInts(v, "%d%c", 1, &every) && every > 0;
-        else if (a == "--seconds") ok = parseInts(v, "%d%c", 1, &seconds) && seconds >= 0 && seconds <= 86400;
-        else if (a == "--jpeg") jpegPath = v;
-        else if (a == "--bmp") bmpPath = v;
-        else if (a == "--folder") folder = v;
-        else ok = false;
-        if (!ok) {
-            err << "zelcam grab: bad option or value '" << a << " " << v << "'\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{
+        "grab",
+        {tools::size("--size", size[0], size[1]),
+         // The library would replace values outside these by its defaults.
+         custom("--area",
+                [&](const std::string &v) {
+                    return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
+                                     area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
+                }),
+         number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
+         text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button)},
+        help};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
     const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0) + button;
     if (outputs != 1 || background != !folder.empty()) {

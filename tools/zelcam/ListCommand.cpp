@@ -3,6 +3,7 @@
 
 #include "platform/devices/DeviceIo.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 
 namespace zel::tools {
 
@@ -30,33 +31,18 @@ void help(std::ostream &out) {
 
 int runList(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::vector<const ClassChoice *> chosen = {&classChoices[0], &classChoices[1]};
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        std::string value;
-        if (a == "--class") {
-            if (i + 1 == args.size()) {
-                err << "zelcam list: --class needs a value (camera, usb, video or all)\n";
-                return exitUsage;
-            }
-            value = args[++i];
-        } else if (a.starts_with("--class=")) {
-            value = a.substr(8);
-        } else {
-            err << "zelcam list: unknown option or argument '" << a << "'\nRun 'zelcam list --help' for the options.\n";
-            return exitUsage;
-        }
-        chosen.clear();
-        for (const ClassChoice &c : classChoices)
-            if (value == "all" || value == c.option) chosen.push_back(&c);
-        if (chosen.empty()) {
-            err << "zelcam list: bad class '" << value << "' (expected camera, usb, video or all)\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{"list",
+                           {custom(
+                               "--class",
+                               [&](const std::string &v) {
+                                   chosen.clear();
+                                   for (const ClassChoice &c : classChoices)
+                                       if (v == "all" || v == c.option) chosen.push_back(&c);
+                                   return !chosen.empty();
+                               },
+                               "camera, usb, video or all")},
+                           help};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
 
     auto &manager = dev::DeviceManager::instance();
     for (const ClassChoice *c : chosen) {

@@ -11,6 +11,7 @@
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/image/BmpWriter.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 #include "zel/window.h"
 
 namespace zel::tools {
@@ -28,10 +29,9 @@ void help(std::ostream &out) {
            "(codec from ZEL_AVI_CODEC, default MJPG).\n";
 }
 
-bool parseSize(const std::string &text, int &width, int &height) {
-    char x = 0, extra = 0;
-    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) == 3 && x == 'x' && width > 0 &&
-           height > 0 && width <= 8192 && height <= 8192;
+// A size the window layer can hold.
+bool withinWindow(const std::string &text, int &width, int &height) {
+    return parseSize(text, width, height) && width <= 8192 && height <= 8192;
 }
 
 // The composed picture of a window as the rows of a bottom-up 24-bit BMP file.
@@ -56,36 +56,19 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
     int frameWidth = 2048, frameHeight = 1536, windowWidth = 1024, windowHeight = 768;
     double seconds = 2.0;
     std::string bmpPath, aviPath;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        const bool takesValue = a == "--size" || a == "--seconds" || a == "--window" || a == "--out" || a == "--record";
-        if (!takesValue) {
-            err << "zelcam preview: unknown option or argument '" << a << "'\nRun 'zelcam preview --help' for the options.\n";
-            return exitUsage;
-        }
-        if (i + 1 == args.size()) {
-            err << "zelcam preview: " << a << " needs a value\n";
-            return exitUsage;
-        }
-        const std::string &v = args[++i];
-        bool ok = true;
-        if (a == "--size") ok = parseSize(v, frameWidth, frameHeight);
-        else if (a == "--window") ok = parseSize(v, windowWidth, windowHeight);
-        else if (a == "--seconds") {
-            char *end = nullptr;
-            seconds = std::strtod(v.c_str(), &end);
-            ok = end && !*end && seconds >= 0 && seconds <= 3600;
-        } else if (a == "--out") bmpPath = v;
-        else aviPath = v;
-        if (!ok || v.empty()) {
-            err << "zelcam preview: bad value '" << v << "' for " << a << "\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{
+        "preview",
+        {custom("--size", [&](const std::string &v) { return withinWindow(v, frameWidth, frameHeight); }),
+         custom("--window", [&](const std::string &v) { return withinWindow(v, windowWidth, windowHeight); }),
+         custom("--seconds",
+                [&](const std::string &v) {
+                    char *end = nullptr;
+                    seconds = std::strtod(v.c_str(), &end);
+                    return !v.empty() && end && !*end && seconds >= 0 && seconds <= 3600;
+                }),
+         text("--out", bmpPath), text("--record", aviPath)},
+        help};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);

@@ -1,7 +1,6 @@
 #include "tools/zelcam/RawCamera.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ostream>
 #include <thread>
 
@@ -16,16 +15,6 @@ void largestFrame(int type, int &width, int &height) {
     case 4: width = 1600, height = 1200; break;
     default: width = 2592, height = 1944; break;
     }
-}
-
-bool parseSize(const std::string &text, int &width, int &height) {
-    char tail = 0;
-    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0;
-}
-
-bool parseRect(const std::string &text, int r[4]) {
-    char tail = 0;
-    return std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &r[0], &r[1], &r[2], &r[3], &tail) == 4;
 }
 
 bool RawCamera::open(int index, int width, int height, const char *command, std::ostream &err) {

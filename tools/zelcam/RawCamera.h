@@ -39,9 +39,6 @@ private:
     std::atomic<int> frames_{0};
 };
 
-// Parses "WxH" and "x1,y1,x2,y2"; false when the text is not of that form.
-bool parseSize(const std::string &text, int &width, int &height);
-bool parseRect(const std::string &text, int r[4]);
 // Largest frame of a device type of the camera library.
 void largestFrame(int deviceType, int &width, int &height);
 

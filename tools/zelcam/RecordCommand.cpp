@@ -9,6 +9,7 @@
 
 #include "XQCamAPI.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 #include "tools/zelcam/RawCamera.h"
 
 namespace zel::tools {
@@ -29,33 +30,17 @@ void help(std::ostream &out) {
 int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "video.avi", codec = "MJPG";
     int seconds = 3, index = 1, width = 0, height = 0, color = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        if (i + 1 == args.size()) {
-            err << "zelcam record: unknown option '" << a << "' or missing value\nRun 'zelcam record --help' for the options.\n";
-            return exitUsage;
-        }
-        const std::string &v = args[++i];
-        bool ok = true;
-        if (a == "--out") path = v, ok = !v.empty();
-        else if (a == "--seconds") ok = parseInt(v, seconds, 1, 3600);
-        else if (a == "--codec") codec = v, ok = v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
-        else if (a == "--index") ok = parseInt(v, index, 1, 64);
-        else if (a == "--size") ok = parseSize(v, width, height);
-        else if (a == "--color") ok = parseInt(v, color, 0, 15);
-        else {
-            err << "zelcam record: unknown option '" << a << "'\nRun 'zelcam record --help' for the options.\n";
-            return exitUsage;
-        }
-        if (!ok) {
-            err << "zelcam record: bad value '" << v << "' for " << a << "\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{
+        "record",
+        {text("--out", path), number("--seconds", seconds, 1, 3600),
+         custom("--codec",
+                [&](const std::string &v) {
+                    codec = v;
+                    return v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
+                }),
+         number("--index", index, 1, 64), size("--size", width, height), number("--color", color, 0, 15)},
+        help};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
     // The library asks the system for the codec; headless, the environment answers.
     ::setenv("ZEL_AVI_CODEC", codec == "MJPG" ? "MJPG" : "DIB ", 1);
 

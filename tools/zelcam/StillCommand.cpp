@@ -8,6 +8,7 @@
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Options.h"
 #include "tools/zelcam/RawCamera.h"
 
 namespace zel::tools {
@@ -49,40 +50,14 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
     int page[4] = {};
     bool usePage = false, automatic = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--help" || a == "-h") {
-            help(out);
-            return 0;
-        }
-        if (a == "--auto") {
-            automatic = true;
-            continue;
-        }
-        if (i + 1 == args.size()) {
-            err << "zelcam still: unknown option '" << a << "' or missing value\nRun 'zelcam still --help' for the options.\n";
-            return exitUsage;
-        }
-        const std::string &v = args[++i];
-        bool ok = true;
-        if (a == "--out") path = v, ok = !v.empty();
-        else if (a == "--count") ok = parseInt(v, count, 1, 100000);
-        else if (a == "--index") ok = parseInt(v, index, 1, 64);
-        else if (a == "--size") ok = parseSize(v, width, height);
-        else if (a == "--color") ok = parseInt(v, color, 0, 15);
-        else if (a == "--flip") ok = parseInt(v, flip, 0, 5);
-        else if (a == "--quality") ok = parseInt(v, quality, 0, 100);
-        else if (a == "--page") ok = usePage = parseRect(v, page);
-        else if (a == "--wait") ok = parseInt(v, wait, 1, 3600);
-        else {
-            err << "zelcam still: unknown option '" << a << "'\nRun 'zelcam still --help' for the options.\n";
-            return exitUsage;
-        }
-        if (!ok) {
-            err << "zelcam still: bad value '" << v << "' for " << a << "\n";
-            return exitUsage;
-        }
-    }
+    const CommandLine line{"still",
+                           {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
+                            size("--size", width, height), number("--color", color, 0, 15),
+                            number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
+                            custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
+                            number("--wait", wait, 1, 3600), flag("--auto", automatic)},
+                           help};
+    if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
     if (bmp && usePage) {
         err << "zelcam still: --page writes JPEG files; give an --out path ending in .jpg\n";

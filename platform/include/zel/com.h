@@ -18,6 +18,9 @@
 
 #include "zel/wintypes.h"
 
+/* Everything declared here is exported by libzelplatform.so, which hides its internals. */
+#pragma GCC visibility push(default)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -616,5 +619,7 @@ char *ZelBstrToAcp(BSTR string);
 #ifdef __cplusplus
 }
 #endif
+
+#pragma GCC visibility pop
 
 #endif

@@ -15,6 +15,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* The functions below are the library's exports. */
+#pragma GCC visibility push(default)
 
 #define WM_CAP_START WM_USER
 #define WM_CAP_SET_CALLBACK_ERRORA (WM_CAP_START + 2)
@@ -102,6 +104,8 @@ HWND zel_cap_create_window(const char *windowName, UINT style, int x, int y, int
                            int id);
 /* Name and version of driver index 0..9; 0 when there is no such driver. */
 int zel_cap_driver_description(int index, char *name, int nameSize, char *version, int versionSize);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

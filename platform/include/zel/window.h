@@ -17,6 +17,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* The functions below are the library's exports. */
+#pragma GCC visibility push(default)
 
 typedef struct HDC__ *HDC;
 typedef struct HRGN__ *HRGN;
@@ -258,6 +260,8 @@ int zel_window_pixels(HWND window, uint32_t *argb, int width, int height);
 /* A number that changes whenever the composed picture may have changed (drawing, moves,
  * sizes, showing and hiding in the window or its descendants): a host repaints on change. */
 unsigned zel_window_version(HWND window);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

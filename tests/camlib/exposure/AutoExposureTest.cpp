@@ -7,6 +7,7 @@
 
 #include "camlib/CameraDevice.h"
 #include "camlib/exposure/AutoExposure.h"
+#include "camlib/exposure/ExposureTarget.h"
 
 using namespace zel::camlib;
 
@@ -28,17 +29,19 @@ struct AeRun {
 
     AeRun(int level, int step) {
         gReported.clear();
-        device->aeLevel = level;
-        device->exposureStep = step;
+        device->setAeLevel(level);
+        CapInfo info{};
+        info.exposure = step;
+        EXPECT_EQ(device->applyCapInfo(info), XQ_OK);
         device->setAutoExposure(1, aeDone, &gReported);
     }
     // Frames until AE stops (at most limit).
     int run(const std::function<int(int step)> &scene, int limit = 200) {
         int frames = 0;
-        while (device->aeOn && frames < limit) {
-            std::fill(mosaic.begin(), mosaic.end(), uint8_t(scene(device->exposureStep)));
+        while (device->autoExposure().running() && frames < limit) {
+            std::fill(mosaic.begin(), mosaic.end(), uint8_t(scene(device->capture().exposureStep)));
             device->autoExposureStep(2048, 1536, mosaic.data());
-            stepsSeen.push_back(device->exposureStep);
+            stepsSeen.push_back(device->capture().exposureStep);
             ++frames;
         }
         return frames;
@@ -74,15 +77,15 @@ TEST(AutoExposure, ADarkSceneRaisesTheStepEverySecondFrameUntilInTheBand) {
     r.run([](int step) { return 10 * step; });
     ASSERT_EQ(gReported, std::vector<uintptr_t>{12});
     EXPECT_EQ(r.stepsSeen, (std::vector<int>{5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 12}));
-    EXPECT_EQ(r.device->aeRounds, 0);
-    EXPECT_EQ(r.device->aeDirection, 0);
+    EXPECT_EQ(r.device->autoExposure().state().aeRounds, 0);
+    EXPECT_EQ(r.device->autoExposure().state().aeDirection, 0);
 }
 
 TEST(AutoExposure, OvershootTakesTheStepBackAndStops) {
     AeRun r(1, 7);
     r.run([](int step) { return step == 7 ? 110 : 160; });
     EXPECT_EQ(gReported, std::vector<uintptr_t>{7});
-    EXPECT_EQ(r.device->exposureStep, 7);
+    EXPECT_EQ(r.device->capture().exposureStep, 7);
 }
 
 TEST(AutoExposure, StopsAtTheEndsOfTheTableAndAfterTheRoundLimit) {
@@ -116,5 +119,44 @@ TEST(AutoExposure, StoppedByHandItReportsNothing) {
     r.run([](int) { return 100; }, 3);
     r.device->setAutoExposure(0, aeDone, &gReported);
     EXPECT_TRUE(gReported.empty());
-    EXPECT_GT(r.device->aeRounds, 0);
+    EXPECT_GT(r.device->autoExposure().state().aeRounds, 0);
+}
+
+namespace {
+// A camera of the search's own: counts the sends and keeps the reports.
+struct CountingTarget : ExposureTarget {
+    device::CaptureRecord record;
+    std::atomic<int32_t> changed{0};
+    int soon = 0, locked = 0;
+    std::vector<uintptr_t> reports;
+    device::CaptureRecord &captureRecord() override { return record; }
+    int monochrome() const override { return 0; }
+    int bitsPerPixel() const override { return 24; }
+    bool showAutoMark() const override { return false; }
+    std::atomic<int32_t> &parametersChanged() override { return changed; }
+    void sendCapInfoLocked() override { ++locked; }
+    void sendCapInfoSoon() override { ++soon; }
+    void exposureDone(uintptr_t step) override { reports.push_back(step); }
+    void whiteBalanceDone(uintptr_t, uintptr_t) override { ADD_FAILURE() << "white balance reported"; }
+};
+}  // namespace
+
+TEST(AutoExposure, SearchesOnAnyCameraThroughItsView) {
+    CountingTarget camera;
+    camera.record.exposureStep = 5;
+    AutoExposure search;
+    search.setLevel(1);
+    search.enable(1);
+    std::vector<uint8_t> mosaic(size_t(640) * 480);
+    int frames = 0;
+    while (search.running() && frames++ < 100) {
+        std::fill(mosaic.begin(), mosaic.end(), uint8_t(10 * camera.record.exposureStep));
+        search.step(camera, 640, 480, mosaic.data());
+    }
+    // Seven raising steps, each sent off the streaming thread; the eighth measurement is in the band.
+    EXPECT_EQ(camera.record.exposureStep, 12);
+    EXPECT_EQ(camera.soon, 7);
+    EXPECT_EQ(camera.locked, 0);
+    EXPECT_EQ(camera.reports, std::vector<uintptr_t>{12});
+    EXPECT_EQ(camera.changed, 0);
 }

@@ -30,21 +30,28 @@ struct AwbRun {
     AwbRun(double r, double g, double b, int step, int mono = 0)
         : device(std::make_unique<CameraDevice>(5, mono)), red(r), green(g), blue(b) {
         gReports.clear();
-        device->exposureStep = step;
-        device->capInfo.gainRed = device->capInfo.gainGreen = device->capInfo.gainBlue = 32;
-        device->showAutoMark = 0;
+        setRecord(32, step);
+        device->setShowAutoMark(0);
         device->setAutoWhiteBalance(1, awbDone, nullptr);
     }
+    // Red gain, green and blue 32, and the exposure step.
+    void setRecord(int gainRed, int step) {
+        CapInfo info{};
+        info.gainRed = uint8_t(gainRed);
+        info.gainGreen = info.gainBlue = 32;
+        info.exposure = step;
+        EXPECT_EQ(device->applyCapInfo(info), XQ_OK);
+    }
     void fill() {
-        const CapInfo &c = device->capInfo;
-        const int s = device->exposureStep;
+        const CapInfo &c = device->capture().capInfo;
+        const int s = device->capture().exposureStep;
         auto level = [&](double k, int gain) { return uint8_t(std::min(255.0, k * gain * s)); };
         const uint8_t b = level(blue, c.gainBlue), g = level(green, c.gainGreen), r = level(red, c.gainRed);
         for (size_t i = 0; i < picture.size(); i += 3) picture[i] = b, picture[i + 1] = g, picture[i + 2] = r;
     }
     int run(int limit = 400) {
         int frames = 0;
-        while (device->awbOn && frames++ < limit) {
+        while (device->autoWhiteBalance().running() && frames++ < limit) {
             fill();
             device->autoWhiteBalanceStep(kW, kH, picture.data());
         }
@@ -78,37 +85,42 @@ TEST(AutoWhiteBalance, SettlesRedAndBlueNearGreenAndReportsThePackedGains) {
     const auto a = AutoWhiteBalance::measure(r.picture.data(), kW, kH);
     EXPECT_NEAR(a.red, a.green, 6);
     EXPECT_NEAR(a.blue, a.green, 6);
-    const CapInfo &c = r.device->capInfo;
+    const CapInfo &c = r.device->capture().capInfo;
     EXPECT_EQ(gReports[0].packed, uintptr_t(c.gainRed) | uintptr_t(c.gainGreen) << 8 | uintptr_t(c.gainBlue) << 16 |
                                       uintptr_t(uint8_t(c.exposure / 8)) << 24);
-    EXPECT_EQ(gReports[0].step, uintptr_t(r.device->exposureStep));
-    EXPECT_EQ(r.device->awbRedState, 3);
-    EXPECT_EQ(r.device->redDown, 256);
+    EXPECT_EQ(gReports[0].step, uintptr_t(r.device->capture().exposureStep));
+    EXPECT_EQ(r.device->autoWhiteBalance().state().awbRedState, 3);
+    EXPECT_EQ(r.device->autoWhiteBalance().state().redDown, 256);
 }
 
 TEST(AutoWhiteBalance, ARedAverageTenAboveGreenWithGainOneSettlesRedAtOnce) {
     AwbRun r(0, 0, 0, 10);
-    r.device->awbExposureState = 2;
-    r.device->capInfo.gainRed = 1;
-    // Fixed picture: green 150, red 10 above after the -5 bias, blue equal after +28.
+    r.setRecord(1, 10);
+    // Fixed picture: green 150, red 10 above after the -5 bias, blue equal after +28. Its
+    // brightness (152) settles the exposure phase on the first measurement, at the same step.
     for (size_t i = 0; i < r.picture.size(); i += 3) r.picture[i] = 122, r.picture[i + 1] = 150, r.picture[i + 2] = 165;
     r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());
     r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());
-    EXPECT_EQ(r.device->awbRedState, 2);
-    EXPECT_EQ(r.device->capInfo.gainRed, 1);
+    EXPECT_EQ(r.device->autoWhiteBalance().state().awbExposureState, 2);
+    EXPECT_EQ(r.device->capture().exposureStep, 10);
+    EXPECT_EQ(r.device->autoWhiteBalance().state().awbRedState, 3);
+    r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());
+    r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());
+    EXPECT_EQ(r.device->autoWhiteBalance().state().awbRedState, 2);
+    EXPECT_EQ(r.device->capture().capInfo.gainRed, 1);
 }
 
 TEST(AutoWhiteBalance, AMonochromeCameraStopsAtOnceWithoutReport) {
     AwbRun r(0.3, 0.3, 0.3, 10, 1);
     r.fill();
     r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());
-    EXPECT_EQ(r.device->awbOn, 0);
+    EXPECT_FALSE(r.device->autoWhiteBalance().running());
     EXPECT_TRUE(gReports.empty());
 }
 
 TEST(AutoWhiteBalance, TheAutoMarkBrightensASquareNearTheTopRightOnMeasuredFrames) {
     AwbRun r(0.3, 0.3, 0.3, 10);
-    r.device->showAutoMark = 1;
+    r.device->setShowAutoMark(1);
     std::fill(r.picture.begin(), r.picture.end(), uint8_t(20));
     r.device->autoWhiteBalanceStep(kW, kH, r.picture.data());  // counts down only
     EXPECT_EQ(std::count(r.picture.begin(), r.picture.end(), 120), 0);

@@ -16,7 +16,8 @@
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "tests/capture/CaptureTestSupport.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 #include "zel/window.h"
 
 namespace {

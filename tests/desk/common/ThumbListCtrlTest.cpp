@@ -10,7 +10,8 @@
 
 #include "desk/common/CThumbListCtrl.h"
 #include "desk/common/ImageFormat.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

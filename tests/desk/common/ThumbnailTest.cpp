@@ -11,7 +11,8 @@
 #include "desk/common/ImageFormat.h"
 #include "desk/common/JpegThumbnailDecoder.h"
 #include "desk/common/Thumbnail.h"
-#include "tests/platform/ScratchDir.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

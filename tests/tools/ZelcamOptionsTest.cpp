@@ -1,0 +1,62 @@
+// Every subcommand reads its command line by the one option table: the same three errors in
+// the same words, exit code 2.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "ZelcamRun.h"
+
+using namespace zel::tools::test;
+
+namespace {
+
+struct Case {
+    const char *args;
+    const char *says;
+};
+
+// "grab --size=640x-1" -> "grab_size_640x_1": a readable test name.
+std::string nameOf(const ::testing::TestParamInfo<Case> &info) {
+    std::string name;
+    for (const char *c = info.param.args; *c; ++c) {
+        const bool word = std::isalnum(static_cast<unsigned char>(*c));
+        if (word) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    return name + "_" + std::to_string(info.index);
+}
+
+class ZelcamOptionsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ZelcamOptionsTest, OneWordingForEachError) {
+    const Result run = zelcam(GetParam().args);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSubcommands, ZelcamOptionsTest,
+    ::testing::Values(Case{"list --bogus", "zelcam list: unknown option '--bogus'\nRun 'zelcam list --help'"},
+                      Case{"still extra", "zelcam still: unknown option 'extra'\n"},
+                      Case{"calibrate pixels pixels", "zelcam calibrate: unknown option 'pixels'\n"},
+                      Case{"record --frames 3", "zelcam record: unknown option '--frames'\n"},
+                      Case{"preview --fast", "zelcam preview: unknown option '--fast'\n"},
+                      Case{"grab --zoom 2", "zelcam grab: unknown option '--zoom'\n"},
+                      Case{"list --class", "zelcam list: missing value for --class\n"},
+                      Case{"still --size", "zelcam still: missing value for --size\n"},
+                      Case{"preview --size", "zelcam preview: missing value for --size\n"},
+                      Case{"grab --size", "zelcam grab: missing value for --size\n"},
+                      Case{"list --class=printer",
+                           "zelcam list: bad value 'printer' for --class (expected camera, usb, video or all)\n"},
+                      Case{"still --size 640", "zelcam still: bad value '640' for --size\n"},
+                      Case{"record --size 0x480", "zelcam record: bad value '0x480' for --size\n"},
+                      Case{"preview --window 10x", "zelcam preview: bad value '10x' for --window\n"},
+                      Case{"grab --size=640x-1", "zelcam grab: bad value '640x-1' for --size\n"},
+                      Case{"calibrate pixels --index 1x", "zelcam calibrate: bad value '1x' for --index\n"},
+                      Case{"grab --every 0 --folder d", "zelcam grab: bad value '0' for --every\n"},
+                      Case{"grab --button=1", "zelcam grab: bad value '1' for --button\n"},
+                      Case{"preview --window 9000x10", "zelcam preview: bad value '9000x10' for --window\n"}),
+    nameOf);
+
+}  // namespace
