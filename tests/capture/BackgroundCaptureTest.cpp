@@ -106,7 +106,7 @@ TEST_F(BackgroundCaptureTest, AStalledCamerasLastFrameIsStoredOnce) {
     zel::sim::attachDevice(entry_);
     ASSERT_TRUE(start());
     EXPECT_NE(StartAutoCollect(1, folder_.c_str()), 0);
-    ASSERT_TRUE(waitFor([&] { return names(folder_).size() == 1; }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return names(folder_).size() == 1; }));
     clock_.advance(1000);  // a second picture would get a name of its own
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     StopAutoCollect();

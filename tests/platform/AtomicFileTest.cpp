@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "FaultyFolder.h"
-#include "ScratchDir.h"
+#include "tests/support/FaultyFolder.h"
+#include "tests/support/ScratchDir.h"
 #include "platform/files/FileSystem.h"
 #include "platform/image/BmpWriter.h"
 #include "platform/ini/PrivateProfile.h"

@@ -11,7 +11,7 @@
 #include "camlib/calib/CalibrationFiles.h"
 #include "camlib/calib/ShadingTable.h"
 #include "tests/camlib/calib/CurrentDirectory.h"
-#include "tests/platform/FaultyFolder.h"
+#include "tests/support/FaultyFolder.h"
 
 using namespace zel::camlib;
 using zel::camlib::test::InTemporaryDirectory;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/image/BmpWriter.h"
-#include "tests/platform/FaultyFolder.h"
+#include "tests/support/FaultyFolder.h"
 
 extern "C" int BmpToJpg(const char *bmpPath, const char *jpgPath);
 
