@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -102,4 +103,23 @@ TEST_F(CamlibTest, AStillThatCannotBeWrittenFailsTheCall) {
     EXPECT_EQ(XQ_GetRgbFrameToJpeg(h, &info_, nullptr, (good + ".jpg").c_str(), 80), XQ_OK);
     EXPECT_GT(std::filesystem::file_size(good + ".jpg"), 1000u);
     std::filesystem::remove(good + ".jpg");
+}
+
+// Frames have even sides: a still grab of an odd size is refused like any impossible size.
+TEST_F(CamlibTest, StillGrabsOfAnOddSizeAreRefused) {
+    attachSimulated("USB\\VID_FEA7&PID_0031\\1");
+    HANDLE h;
+    ASSERT_EQ(open(1, &h, 640, 480), XQ_OK);
+    for (const auto &[width, height] : {std::pair{640, 479}, std::pair{639, 480}}) {
+        std::vector<BYTE> frame(size_t(width) * size_t(height));
+        CapInfo odd = info_;
+        odd.frameBuffer = frame.data();
+        odd.width = width;
+        odd.height = height;
+        EXPECT_EQ(XQ_GetRawFrame(h, &odd), XQ_ERR_FRAME_SIZE) << width << "x" << height;
+        // The still calls with modes report every failed grab as such.
+        EXPECT_EQ(XQ_GetRgbFrameToJpegJVR(h, &odd, nullptr, "/tmp/zel-odd.jpg", 80, 0, 0), XQ_ERR_HANDLE);
+        EXPECT_FALSE(std::filesystem::exists("/tmp/zel-odd.jpg"));
+    }
+    EXPECT_EQ(XQ_GetRawFrame(h, &info_), XQ_OK);
 }
