@@ -283,7 +283,10 @@ int CameraDevice::grabFrameJvr(HANDLE handle, CapInfo *info, StillModes modes) {
 int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillModes *modes) {
     if (!handle) return XQ_ERR_HANDLE;
     if (!info || !info->frameBuffer) return XQ_ERR_NO_BUFFER;
-    if (!fitsLargestFrame(*info)) return XQ_ERR_FRAME_SIZE;
+    // Frames have even sides (the sensor's colour pattern repeats every two pixels); an odd
+    // size is as impossible as one beyond the largest frame, and the conversion of one would
+    // read past the caller's buffer.
+    if (!fitsLargestFrame(*info) || info->width % 2 != 0 || info->height % 2 != 0) return XQ_ERR_FRAME_SIZE;
     const bool running = streaming_.viewRunning;
     int width, height, bytes;
     {

@@ -262,8 +262,9 @@ XQ_API int XQ_GetRawFrameToBmp(HANDLE device, CapInfo *info, const char *path) {
     if (!d) return XQ_ERR_HANDLE;
     const int code = grabConverted(d, device, info);
     // The raw frame as read, unturned: the record's own width and height.
-    if (code == XQ_OK) zel::camlib::writeBmp(info->frameBuffer, path, info->width, info->height, 8);
-    return code;
+    if (code != XQ_OK) return code;
+    // A file that could not be written whole is a failed still call; any old file stays.
+    return zel::camlib::writeBmp(info->frameBuffer, path, info->width, info->height, 8) ? XQ_OK : XQ_ERR_HANDLE;
 }
 
 XQ_API int XQ_GetRgbFrame(HANDLE device, CapInfo *info, BYTE *dst, int reverseRows) {
@@ -280,20 +281,20 @@ XQ_API int XQ_GetRgbFrameToBmp(HANDLE device, CapInfo *info, BYTE *dst, const ch
     const int code = grabConverted(d, device, info);
     if (code != XQ_OK) return code;
     const zel::camlib::StillPicture still = d->still();
-    zel::camlib::writeBmp(still.picture, path, still.width, still.height, 24);
+    const bool written = zel::camlib::writeBmp(still.picture, path, still.width, still.height, 24);
     if (copy) copyStill(d, dst, false);
-    return code;
+    return written ? code : XQ_ERR_HANDLE;
 }
 
 XQ_API int XQ_GetRgbFrameToJpeg(HANDLE device, CapInfo *info, void *, const char *path, int quality) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
     const int code = grabConverted(d, device, info);
-    if (code == XQ_OK) {
-        const zel::camlib::StillPicture still = d->still();
-        zel::camlib::writeJpeg(path, still.picture, still.width, still.height, 24, zel::camlib::exportQuality(quality));
-    }
-    return code;
+    if (code != XQ_OK) return code;
+    const zel::camlib::StillPicture still = d->still();
+    return zel::camlib::writeJpeg(path, still.picture, still.width, still.height, 24, zel::camlib::exportQuality(quality))
+               ? XQ_OK
+               : XQ_ERR_HANDLE;
 }
 
 XQ_API int XQ_GetRgbFrameJVR(HANDLE device, CapInfo *info, BYTE *dst, int colorMode, int flipMode) {

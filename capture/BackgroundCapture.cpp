@@ -1,6 +1,7 @@
 #include "capture/BackgroundCapture.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "capture/CaptureFileName.h"
@@ -23,9 +24,9 @@ void sleepWhile(uint64_t milliseconds, KeepOn keepOn) {
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), end - std::chrono::steady_clock::now()));
 }
 
-void storePicture(VideoWindow *window, const std::string &folder) {
+void storePicture(VideoWindow *window, const std::string &folder, uint64_t *newerThan = nullptr) {
     const std::string path = captureFilePath(folder);
-    grab::selectionToJpeg(window, window->context(), path.c_str());
+    grab::selectionToJpeg(window, window->context(), path.c_str(), newerThan);
     playCaptureSound();
 }
 
@@ -33,8 +34,17 @@ void storePicture(VideoWindow *window, const std::string &folder) {
 
 void autoCollect(VideoWindow *window, std::string folder, std::stop_token stop) {
     const auto running = [&] { return !stop.stop_requested() && interval > 0; };
+    // A camera that stops delivering keeps its last frame in the buffer: only frames
+    // delivered since the last picture are stored, and the stall is reported once.
+    uint64_t lastStored = 0;
+    bool stalled = false;
     while (running()) {
-        if (window->context()) storePicture(window, folder);
+        if (window->context()) {
+            const bool fresh = window->framesDelivered() > lastStored;
+            if (fresh) storePicture(window, folder, &lastStored);
+            else if (!stalled) std::fprintf(stderr, "capture: the camera delivers no new frames; no picture stored\n");
+            stalled = !fresh;
+        }
         sleepWhile(uint64_t(interval) * 1000, running);
     }
 }

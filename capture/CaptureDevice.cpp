@@ -119,6 +119,7 @@ LRESULT CaptureDevice::frameCallback(HWND window, VIDEOHDR *header) {
     const size_t n = std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
     std::memcpy(device->rawFrameBuffer_.data(), header->lpData, n);
     device->hasFrame_ = device->hasFrame_ || n > 0;
+    if (n > 0) ++device->framesDelivered_;
     device->frameEvent_.set();
     return 0;
 }

@@ -43,6 +43,9 @@ public:
     // Whether the raw frame buffer holds a delivered frame (not only the zeros it starts
     // with after a connection or a new size). Read under the frame lock.
     bool hasFrame() const { return hasFrame_; }
+    // How many frames the camera has delivered since the connection: a stalled camera's
+    // count stands still while its last frame stays in the buffer. Read under the frame lock.
+    uint64_t framesDelivered() const { return framesDelivered_; }
     // Held while the frame callback copies into the raw frame buffer or the format changes,
     // and by every reader of either (the preview and the grabs), so no reader sees half a
     // frame. Never held across a driver call.
@@ -58,6 +61,7 @@ private:
     mutable std::mutex frameMutex_;
     std::vector<uint8_t> rawFrameBuffer_;
     bool hasFrame_ = false;
+    uint64_t framesDelivered_ = 0;
     AutoResetEvent frameEvent_;
     BitmapInfoHeader videoFormat_{};
     BitmapInfoHeader deliveredFormat_{};

@@ -1,9 +1,10 @@
 #include "capture/FrameGrab.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -24,11 +25,17 @@ std::mutex &grabLock() {
     return m;
 }
 
-// The frame, unless the library is closing, paused or has no device or format.
-DibImage takeFrame(VideoWindow *window) {
+// The frame, unless the library is closing, paused or has no device or format, or (with
+// newerThan) the frame is not newer than that frame number.
+DibImage takeFrame(VideoWindow *window, uint64_t *newerThan = nullptr) {
     CaptureContext *stored = window ? window->context() : nullptr;
     if (!stored || loadFlag(stored->closing) == 1 || loadFlag(stored->viewStopped) == 1) return {};
-    return window->grabbedFrame();
+    uint64_t number = 0;
+    DibImage frame = window->grabbedFrame(&number);
+    if (!newerThan) return frame;
+    if (number <= *newerThan) return {};
+    *newerThan = number;
+    return frame;
 }
 
 // Writes the BMP file image into the context's buffer, then the file when a path is given.
@@ -40,9 +47,9 @@ bool store(const DibImage &image, CaptureContext *context, const char *bmpPath) 
     return !host.empty() && image.writeFile(host);
 }
 
-bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
+bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *bmpPath, uint64_t *newerThan) {
     if (!window || !window->hasFormat()) return false;
-    DibImage frame = takeFrame(window);
+    DibImage frame = takeFrame(window, newerThan);
     int left = 0, top = 0, right = 0, bottom = 0;
     bool whole = context == nullptr;
     if (context) {
@@ -77,15 +84,22 @@ bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPat
 
 bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
     std::lock_guard lock(grabLock());
-    return selectionLocked(window, context, bmpPath);
+    return selectionLocked(window, context, bmpPath, nullptr);
 }
 
-bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath) {
+bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *jpgPath, uint64_t *newerThan) {
     std::lock_guard lock(grabLock());
-    char directory[PATH_MAX];
-    if (!getcwd(directory, sizeof directory)) return false;
-    const std::string temporary = std::string(directory) + "/tmp.bmp";
-    if (!selectionLocked(window, context, temporary.c_str())) return false;
+    // The BMP handed to the converter is private to this grab: created exclusively in the
+    // temporary folder and removed after the conversion, so that grabs of other processes
+    // (or a link planted under a fixed name) never exchange pictures.
+    const char *folder = std::getenv("TMPDIR");
+    std::string temporary = std::string(folder && *folder ? folder : "/tmp") + "/zel-grab-XXXXXX.bmp";
+    const int fd = mkostemps(temporary.data(), 4, O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
+    const std::unique_ptr<const char, void (*)(const char *)> removal(temporary.c_str(),
+                                                                       [](const char *path) { unlink(path); });
+    if (!selectionLocked(window, context, temporary.c_str(), newerThan)) return false;
     // Loaded at the first JPEG grab that finds it, and kept.
     static std::unique_ptr<dl::DynamicLibrary> converter;
     if (!converter) converter = dl::DynamicLibrary::load("jpgdll.dll");

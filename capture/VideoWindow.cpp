@@ -56,10 +56,18 @@ void VideoWindow::turnBox(bool forward) {
     });
 }
 
-DibImage VideoWindow::grabbedFrame() {
+uint64_t VideoWindow::framesDelivered() {
+    const std::shared_ptr<CaptureDevice> device = threads_.device();
+    if (!device) return 0;
+    std::lock_guard frame(device->frameMutex());
+    return device->framesDelivered();
+}
+
+DibImage VideoWindow::grabbedFrame(uint64_t *frameNumber) {
     const std::shared_ptr<CaptureDevice> device = threads_.device();
     if (!device) return {};
     std::lock_guard frame(device->frameMutex());
+    if (frameNumber) *frameNumber = device->framesDelivered();
     // The raw buffer holds the frame as delivered. The preview's format describes the turned
     // picture of the last frame, which after a turn until the next frame is not the one the
     // new rotation gives: the delivered format says how to read the buffer.

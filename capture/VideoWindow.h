@@ -69,8 +69,11 @@ public:
 
     // The latest frame the capture thread fetched, as a 24-bit picture turned as the preview
     // turns it; empty without a device or format. Taken under the device's frame lock, so
-    // the frame callback never refills the buffer during the copy.
-    DibImage grabbedFrame();
+    // the frame callback never refills the buffer during the copy. *frameNumber, when
+    // given, receives the frame's number in the count of delivered frames.
+    DibImage grabbedFrame(uint64_t *frameNumber = nullptr);
+    // The count of frames the camera has delivered (0 without a device).
+    uint64_t framesDelivered();
     // Whether the current connection has a device with a video format.
     bool hasFormat() const;
 

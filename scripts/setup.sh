@@ -9,6 +9,8 @@ packages=(
   # toolchain and test frameworks
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the fuzz targets: clang with libFuzzer
+  clang libclang-rt-14-dev
   # libraries the deliverables link
   libjpeg62-turbo-dev libtinyxml-dev
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-image-formats-plugins

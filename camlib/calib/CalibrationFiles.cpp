@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <fcntl.h>
 #include <span>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/PathMapper.h"
 
 namespace zel::camlib {
 
@@ -14,29 +18,34 @@ static_assert(std::endian::native == std::endian::little, "the calibration files
 static_assert(sizeof(BadPixel) == 4);
 
 size_t CalibrationFiles::readEntries(const char *path, void *buffer, size_t entrySize, size_t entries) {
-    FILE *file = files::openFile(path, "rb");
-    if (!file) return 0;
-    // Only whole entries are read: a file cut inside one leaves that entry untouched.
-    size_t whole = entries;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        whole = size < 0 ? 0 : std::min(entries, size_t(size) / entrySize);
+    const files::MappedPath mapped = files::mapPath(path ? path : "");
+    if (mapped.host.empty()) return 0;
+    // Without blocking, so that a FIFO in the file's place cannot stall the camera; only a
+    // regular file is read.
+    const int fd = open(mapped.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    size_t got = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Only whole entries are read: a file cut inside one leaves that entry untouched.
+        const size_t want = std::min(entries, size_t(st.st_size) / entrySize) * entrySize;
+        auto *to = static_cast<uint8_t *>(buffer);
+        size_t done = 0;
+        while (done < want) {
+            const ssize_t n = read(fd, to + done, want - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        got = done / entrySize;
     }
-    std::rewind(file);
-    const size_t got = std::fread(buffer, entrySize, whole, file);
-    std::fclose(file);
+    close(fd);
     return got;
 }
 
 bool CalibrationFiles::replaceFile(const char *path, const void *bytes, size_t size) {
-    // Unique per process, so that two programs saving at once do not share a temporary file.
-    const std::string temporary = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
-    const std::span<const uint8_t> contents(static_cast<const uint8_t *>(bytes), size);
-    if (!files::writeFile(temporary, contents) || !files::moveFile(temporary, path, true)) {
-        files::deleteFile(temporary);
-        return false;
-    }
-    return true;
+    // Written as a whole under a private temporary name, then renamed (see AtomicFile).
+    return files::writeFile(path, {static_cast<const uint8_t *>(bytes), size}).ok();
 }
 
 int CalibrationFiles::loadBadPixels(BadPixel *table, int capacity, const char *path) {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapper.h"
 #include "platform/image/JpegErrorGuard.h"
 #include "platform/ui/UiService.h"
@@ -22,28 +24,20 @@ struct Rows {
     J_COLOR_SPACE space;
 };
 
-// Runs the encoder. Only plain data lives in this frame, so leaving it by longjmp skips no
-// destructor; the file is closed and the compressor destroyed on every way out.
-bool encode(const char *path, const char *hostPath, const Rows &rows, int width, int height, int quality) {
+// Runs the encoder into an open file. Only plain data lives in this frame, so leaving it by
+// longjmp skips no destructor; the compressor is destroyed on every way out.
+bool encode(std::FILE *file, const Rows &rows, int width, int height, int quality) {
     jpeg_compress_struct cinfo;
     // The encoder's warnings go to the standard error stream; a fatal error shows its
     // message and abandons the picture.
     image::JpegErrorGuard errors(image::JpegErrorGuard::Warnings::printed);
-    std::FILE *volatile file = nullptr;
     cinfo.err = &errors.manager;
     if (setjmp(errors.jump)) {
         ui::messageBox(nullptr, errors.message, "JPEG Fatal Error", MB_OK | MB_ICONSTOP);
         jpeg_destroy_compress(&cinfo);
-        if (file) std::fclose(file);
         return false;
     }
     jpeg_create_compress(&cinfo);
-    file = *hostPath ? std::fopen(hostPath, "wb") : nullptr;
-    if (!file) {
-        jpeg_destroy_compress(&cinfo);
-        ui::messageBox(nullptr, std::string("JpegFile :\nCan't open ") + path + "\n", "MV", MB_OK);
-        return false;
-    }
     jpeg_stdio_dest(&cinfo, file);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
@@ -61,13 +55,21 @@ bool encode(const char *path, const char *hostPath, const Rows &rows, int width,
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
+    return true;
 }
 
+// The picture replaces the file as a whole: a failed write keeps any old file.
 bool encode(const char *path, const Rows &rows, int width, int height, int quality) {
     if (!path) path = "";
     const files::MappedPath mapped = files::mapPath(path);
-    return encode(path, mapped.host.c_str(), rows, width, height, quality);
+    std::optional<files::AtomicFile> file;
+    if (!mapped.host.empty()) file.emplace(mapped.host);
+    std::FILE *stream = file ? file->stream() : nullptr;
+    if (!stream) {
+        ui::messageBox(nullptr, std::string("JpegFile :\nCan't open ") + path + "\n", "MV", MB_OK);
+        return false;
+    }
+    return encode(stream, rows, width, height, quality) && file->commit().ok();
 }
 
 bool usable(const uint8_t *picture, int width, int height, int bits) {

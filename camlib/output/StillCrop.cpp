@@ -26,9 +26,9 @@ int writeCrop(const uint8_t *picture, int W, int H, const Rect &r, const char *p
         std::memcpy(crop.get() + size_t(i) * row, picture + (size_t(H - 1 - displayRow) * size_t(W) + size_t(r.x1)) * 3,
                     row);
     }
-    if (jpeg) writeJpeg(path, crop.get(), c.width, c.height, 24, quality);
-    else writeBmp(crop.get(), path, c.width, c.height, 24);
-    return XQ_OK;
+    const bool written =
+        jpeg ? writeJpeg(path, crop.get(), c.width, c.height, 24, quality) : writeBmp(crop.get(), path, c.width, c.height, 24);
+    return written ? XQ_OK : XQ_ERR_HANDLE;
 }
 
 }  // namespace zel::camlib

@@ -27,9 +27,10 @@ int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int 
     if (flipMode == 4 || flipMode == 5) std::swap(w, hgt);
     // The caller's size never exceeds the largest frame, which the still picture holds.
     const uint8_t *picture = d.still().picture;
-    if (jpeg) writeJpeg(path, picture, w, hgt, 24, exportQuality(quality));
-    else writeBmp(picture, path, w, hgt, 24);
-    return XQ_OK;
+    // A file that could not be written whole is a failed still call; any old file stays.
+    const bool written = jpeg ? writeJpeg(path, picture, w, hgt, 24, exportQuality(quality))
+                              : writeBmp(picture, path, w, hgt, 24);
+    return written ? XQ_OK : XQ_ERR_HANDLE;
 }
 
 int pageToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,

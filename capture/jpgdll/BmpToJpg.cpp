@@ -2,8 +2,8 @@
 // 4:2:0 chroma sampling, JFIF header). Both paths may be in Windows form.
 
 #include <cstdio>
-#include <memory>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapper.h"
 #include "platform/image/BmpReader.h"
 #include "platform/image/JpegErrorGuard.h"
@@ -12,6 +12,9 @@ namespace {
 
 constexpr int quality = 90;
 constexpr int maxSide = 65500;  // JPEG's limit
+// Far beyond the largest picture the capture library writes (a 9 MB BMP file image): larger
+// files are refused rather than read into memory.
+constexpr size_t maxFileBytes = size_t(256) << 20;
 
 // The encoder's state lives outside the function that calls setjmp, so nothing with a
 // destructor is skipped by the jump.
@@ -48,9 +51,9 @@ extern "C" __attribute__((visibility("default"))) int BmpToJpg(const char *bmpPa
     const std::string from = zel::files::mapPath(bmpPath).host, to = zel::files::mapPath(jpgPath).host;
     if (from.empty() || to.empty()) return 0;
     zel::image::BmpReader bmp;
-    if (!bmp.read(from, maxSide) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
-    std::unique_ptr<FILE, int (*)(FILE *)> out(std::fopen(to.c_str(), "wb"), std::fclose);
-    if (!out) return 0;
-    const bool encoded = encode(bmp, out.get());
-    return encoded && std::fclose(out.release()) == 0 ? 1 : 0;
+    if (!bmp.read(from, maxSide, maxFileBytes) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
+    // The JPEG replaces the file as a whole: a failed write keeps any old file.
+    zel::files::AtomicFile out(to);
+    FILE *stream = out.stream();
+    return stream && encode(bmp, stream) && out.commit() ? 1 : 0;
 }

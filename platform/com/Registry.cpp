@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/NameMatch.h"
 
 namespace zel::com {
@@ -48,37 +49,10 @@ private:
 };
 
 bool writeAtomically(const std::string &file, const std::string &text, std::string *error) {
-    auto failed = [&](const std::string &what) {
-        if (error) *error = what + ": " + std::strerror(errno);
-        return false;
-    };
-    std::string temp = std::filesystem::path(file).parent_path() / ".registry-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failed("cannot create a temporary file beside " + file);
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd), ::unlink(temp.c_str());
-            errno = saved;
-            return failed("cannot write " + temp);
-        }
-        done += size_t(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temp.c_str());
-        return failed("cannot write " + temp);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return failed("cannot replace " + file);
-    }
-    return true;
+    const files::FileStatus written =
+        files::replaceHostFile(file, {reinterpret_cast<const uint8_t *>(text.data()), text.size()});
+    if (!written && error) *error = written.message;
+    return written.ok();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <ostream>
+#include <unistd.h>
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/NameMatch.h"
 #include "platform/ini/IniDocument.h"
 
@@ -106,7 +108,10 @@ bool applyKey(std::string_view key, std::string_view value, std::string_view bas
         if (!hasImageExtension(value)) return false;
         std::string path(value);
         if (path.front() != '/' && !baseDir.empty()) path = std::string(baseDir) + "/" + path;
-        if (!std::ifstream(path, std::ios::binary)) {
+        // Only a regular file: a folder or FIFO there would stop every program that
+        // enumerates devices.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) || access(path.c_str(), R_OK) != 0) {
             expected = "an image file that exists and can be read";
             return false;
         }
@@ -163,41 +168,39 @@ bool DeviceEntry::sceneIsFile() const {
 std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_view origin, std::string_view baseDir,
                                           std::ostream &errors) {
     std::vector<DeviceEntry> entries;
-    std::vector<std::string> seen;
-    const ini::IniDocument table = ini::IniDocument::parse(text);
-    for (const std::string &section : table.sectionNames()) {
+    // Names are compared through their folded forms in sets, so that tables of thousands of
+    // sections take time in proportion to their size.
+    std::unordered_set<std::u32string> seen, instances;
+    for (const ini::IniDocument::Section &s : ini::IniDocument::parse(text).sections()) {
+        const std::string &section = s.name;
         const auto report = [&](std::string_view what) {
             errors << origin << ": [" << section << "] " << what << "; device skipped\n";
         };
-        bool duplicate = false;
-        for (const std::string &name : seen) duplicate |= files::equalNoCase(name, section);
-        if (duplicate) {
+        if (!seen.insert(files::foldCase(section)).second) {
             report("appears a second time");
             continue;
         }
-        seen.push_back(section);
 
         // The first occurrence of a key counts, as with the private-profile functions.
-        const std::optional<std::string> model = table.value(section, "model");
-        if (!model) {
+        std::unordered_map<std::u32string, const std::string *> values;
+        for (const auto &[key, value] : s.entries) values.try_emplace(files::foldCase(key), &value);
+        const auto modelAt = values.find(U"model");
+        if (modelAt == values.end()) {
             report("model: missing (raw or uvc)");
             continue;
         }
+        const std::string &model = *modelAt->second;
         DeviceEntry e;
-        if (files::equalNoCase(*model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section);
-        else if (files::equalNoCase(*model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section);
+        if (files::equalNoCase(model, "raw")) e = DeviceEntry::defaults(DeviceEntry::Model::Raw, section);
+        else if (files::equalNoCase(model, "uvc")) e = DeviceEntry::defaults(DeviceEntry::Model::Uvc, section);
         else {
-            report("model: bad value \"" + *model + "\" (expected raw or uvc)");
+            report("model: bad value \"" + model + "\" (expected raw or uvc)");
             continue;
         }
         bool ok = true;
-        std::vector<std::string> applied;
-        for (const std::string &key : table.keyNames(section)) {
-            bool repeated = false;
-            for (const std::string &k : applied) repeated |= files::equalNoCase(k, key);
-            if (repeated || files::equalNoCase(key, "model")) continue;
-            applied.push_back(key);
-            const std::string value = table.value(section, key).value_or("");
+        for (const auto &[key, value] : s.entries) {
+            const auto first = values.find(files::foldCase(key));
+            if (first->second != &value || first->first == U"model") continue;
             std::string expected;
             if (!applyKey(key, value, baseDir, e, expected)) {
                 report(key + ": bad value \"" + value + "\" (expected " + expected + ")");
@@ -206,9 +209,7 @@ std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_vie
             }
         }
         if (!ok) continue;
-        bool sameInstance = false;
-        for (const DeviceEntry &other : entries) sameInstance |= files::equalNoCase(other.instance, e.instance);
-        if (sameInstance) {
+        if (!instances.insert(files::foldCase(e.instance)).second) {
             report("instance: \"" + e.instance + "\" is already attached by an earlier section");
             continue;
         }
@@ -218,13 +219,14 @@ std::vector<DeviceEntry> parseDeviceTable(std::string_view text, std::string_vie
 }
 
 std::vector<DeviceEntry> loadDeviceTable(const std::string &path, std::ostream &errors) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+    // A table is a few kilobytes; anything but a regular file of sensible size is refused.
+    constexpr size_t maxTableBytes = size_t(16) << 20;
+    std::vector<uint8_t> bytes;
+    if (!files::readRegularFile(path, maxTableBytes, bytes)) {
         errors << path << ": cannot read the device table; no simulated device attached\n";
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text(bytes.begin(), bytes.end());
     const size_t slash = path.rfind('/');
     const std::string baseDir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     return parseDeviceTable(text, path, baseDir, errors);

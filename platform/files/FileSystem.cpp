@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/files/DirectoryEntry.h"
 #include "platform/files/NameMatch.h"
 #include "platform/files/PathMapper.h"
@@ -216,14 +217,39 @@ FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents) {
     return status;
 }
 
+FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes, std::vector<uint8_t> &contents) {
+    contents.clear();
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileStatus::fromErrno(errno, "cannot open", hostPath);
+    const std::unique_ptr<int, void (*)(int *)> closer(new int(fd), [](int *f) {
+        close(*f);
+        delete f;
+    });
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return FileStatus::fromErrno(errno, "cannot read", hostPath);
+    if (!S_ISREG(st.st_mode)) return FileStatus::failure(FileError::AccessDenied, "not a regular file: " + hostPath);
+    if (uint64_t(st.st_size) > maxBytes)
+        return FileStatus::failure(FileError::GeneralFailure, "file too large: " + hostPath);
+    contents.resize(size_t(st.st_size));
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = read(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            contents.clear();
+            return FileStatus::fromErrno(errno, "cannot read", hostPath);
+        }
+        if (n == 0) break;  // the file shrank meanwhile
+        done += size_t(n);
+    }
+    contents.resize(done);
+    return FileStatus::success();
+}
+
 FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents) {
     const MappedPath mapped = mapPath(path);
     if (!mapped.status) return mapped.status;
-    const int fd = open(mapped.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return FileStatus::fromErrno(errno, "cannot create", mapped.host);
-    FileStatus status = writeAll(fd, contents, mapped.host);
-    if (close(fd) != 0 && status) status = FileStatus::fromErrno(errno, "cannot write", mapped.host);
-    return status;
+    return replaceHostFile(mapped.host, contents);
 }
 
 FILE *openFile(std::string_view path, const char *mode, FileStatus *status) {

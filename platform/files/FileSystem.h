@@ -47,8 +47,15 @@ ZEL_PLATFORM_API FileStatus moveFile(std::string_view from, std::string_view to,
 ZEL_PLATFORM_API FileStatus deleteFile(std::string_view path);
 
 ZEL_PLATFORM_API FileStatus readFile(std::string_view path, std::vector<uint8_t> &contents);
-// Creates or replaces the file with exactly these bytes.
+// Creates or replaces the file with exactly these bytes, as a whole (see AtomicFile): on
+// failure the old file stays.
 ZEL_PLATFORM_API FileStatus writeFile(std::string_view path, std::span<const uint8_t> contents);
+
+// Reads a regular file at a host path (no path mapping) of at most maxBytes. Anything else
+// in its place (a folder, a FIFO, a device) is refused without waiting for a writer, and a
+// larger file is refused before anything is allocated: input from outside can neither stall
+// nor exhaust the process.
+ZEL_PLATFORM_API FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes, std::vector<uint8_t> &contents);
 
 // fopen through the path mapper; null with *status set on failure.
 ZEL_PLATFORM_API FILE *openFile(std::string_view path, const char *mode, FileStatus *status = nullptr);

@@ -1,8 +1,6 @@
 #include "platform/image/BmpReader.h"
 
-#include <cstdio>
-#include <memory>
-
+#include "platform/files/FileSystem.h"
 #include "platform/image/LittleEndian.h"
 
 namespace zel::image {
@@ -12,13 +10,8 @@ bool BmpReader::fail(const char *why) {
     return false;
 }
 
-bool BmpReader::read(const std::string &hostPath, int maxSide) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(hostPath.c_str(), "rb"), std::fclose);
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return fail("cannot open the file");
-    const long size = std::ftell(f.get());
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return fail("cannot read the file");
-    owned_.resize(size_t(size));
-    if (std::fread(owned_.data(), 1, owned_.size(), f.get()) != owned_.size()) return fail("cannot read the file");
+bool BmpReader::read(const std::string &hostPath, int maxSide, size_t maxBytes) {
+    if (!files::readRegularFile(hostPath, maxBytes, owned_)) return fail("cannot read the file as a BMP of accepted size");
     return parse(owned_, maxSide);
 }
 

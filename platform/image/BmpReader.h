@@ -23,8 +23,9 @@ public:
     // taller than maxSide are refused. False with a reason in error() when the headers are
     // not of an accepted BMP or the file is shorter than they say.
     bool parse(std::span<const uint8_t> file, int maxSide);
-    // Reads the file at a host path and parses it.
-    bool read(const std::string &hostPath, int maxSide);
+    // Reads the file at a host path and parses it. Only a regular file of at most maxBytes
+    // is read (see files::readRegularFile).
+    bool read(const std::string &hostPath, int maxSide, size_t maxBytes);
     const char *error() const { return error_; }
 
     const BitmapInfoHeader &info() const { return info_; }

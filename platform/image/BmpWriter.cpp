@@ -1,10 +1,10 @@
 #include "platform/image/BmpWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/AtomicFile.h"
 #include "platform/image/LittleEndian.h"
 
 namespace zel::image {
@@ -28,24 +28,22 @@ std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const u
 
 bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
                   const uint8_t *rows, size_t rowBytes) {
-    std::FILE *file = std::fopen(hostPath.c_str(), "wb");
-    if (!file) return false;
-    const std::vector<uint8_t> head = bmpFileHead(info, palette);
-    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
+    files::AtomicFile file(hostPath);
+    file.write(bmpFileHead(info, palette));
     const size_t stride = BitmapInfoHeader::stride(info.width, info.bitCount);
     const size_t count = static_cast<size_t>(std::abs(info.height));
     if (rowBytes == stride) {
-        ok = ok && std::fwrite(rows, 1, stride * count, file) == stride * count;
+        file.write({rows, stride * count});
     } else {
         // Each row is copied into a zeroed stride, so the padding is always written as zeros.
         std::vector<uint8_t> padded(stride, 0);
         const size_t used = std::min(rowBytes, stride);
-        for (size_t y = 0; y < count && ok; ++y) {
+        for (size_t y = 0; y < count && file.status(); ++y) {
             std::memcpy(padded.data(), rows + y * rowBytes, used);
-            ok = std::fwrite(padded.data(), 1, stride, file) == stride;
+            file.write(padded);
         }
     }
-    return std::fclose(file) == 0 && ok;
+    return file.commit().ok();
 }
 
 }  // namespace zel::image

@@ -19,9 +19,10 @@ ZEL_PLATFORM_API size_t bmpFileSize(const BitmapInfoHeader &info, size_t palette
 // reserved), as many entries as the file is to carry.
 ZEL_PLATFORM_API std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, std::span<const uint8_t> palette);
 
-// Creates or truncates the file at a host path and writes the picture. rows: the picture's
-// rows in stored order, rowBytes apart; rows narrower than the stride are padded with
-// zeros. False when the file could not be opened or written.
+// Creates or replaces the file at a host path as a whole (see AtomicFile) with the
+// picture. rows: the picture's rows in stored order, rowBytes apart; rows narrower than the
+// stride are padded with zeros. False, with any old file kept, when the file could not be
+// created or written.
 ZEL_PLATFORM_API bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
                   const uint8_t *rows, size_t rowBytes);
 

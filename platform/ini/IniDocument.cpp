@@ -35,6 +35,12 @@ std::optional<Entry> entryOf(std::string_view line) {
     return Entry{key, trim(line.substr(eq + 1))};
 }
 
+// A value wholly inside one pair of quotes loses them.
+std::string unquoted(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
 bool sameName(std::string_view a, std::string_view b) { return files::equalNoCase(a, b); }
 
 }  // namespace
@@ -50,8 +56,12 @@ IniDocument IniDocument::parse(std::string_view text) {
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        doc.lines_.emplace_back(line);
+        std::string eol = nl == std::string_view::npos ? "" : "\n";
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+            eol.insert(0, "\r");
+        }
+        doc.lines_.push_back({std::string(line), std::move(eol)});
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
     }
     return doc;
@@ -59,16 +69,22 @@ IniDocument IniDocument::parse(std::string_view text) {
 
 std::string IniDocument::text() const {
     std::string out = bom_ ? "\xEF\xBB\xBF" : "";
-    for (const std::string &line : lines_) out += line + eol_;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        out += lines_[i].text;
+        // A last line without a line feed (nothing, or a lone carriage return) gets a whole
+        // ending when lines now follow it.
+        const bool open = !lines_[i].eol.ends_with('\n');
+        out += open && i + 1 < lines_.size() ? eol_ : lines_[i].eol;
+    }
     return out;
 }
 
 std::optional<IniDocument::Range> IniDocument::find(std::string_view section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = headerName(lines_[i]);
+        const auto name = headerName(lines_[i].text);
         if (!name || !sameName(*name, trim(section))) continue;
         size_t end = i + 1;
-        while (end < lines_.size() && !headerName(lines_[end])) ++end;
+        while (end < lines_.size() && !headerName(lines_[end].text)) ++end;
         return Range{i, end};
     }
     return std::nullopt;
@@ -76,7 +92,7 @@ std::optional<IniDocument::Range> IniDocument::find(std::string_view section) co
 
 std::optional<size_t> IniDocument::findKey(const Range &range, std::string_view key) const {
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        const auto entry = entryOf(lines_[i]);
+        const auto entry = entryOf(lines_[i].text);
         if (entry && sameName(entry->key, trim(key))) return i;
     }
     return std::nullopt;
@@ -84,8 +100,8 @@ std::optional<size_t> IniDocument::findKey(const Range &range, std::string_view 
 
 std::vector<std::string> IniDocument::sectionNames() const {
     std::vector<std::string> names;
-    for (const std::string &line : lines_)
-        if (const auto name = headerName(line)) names.emplace_back(*name);
+    for (const Line &line : lines_)
+        if (const auto name = headerName(line.text)) names.emplace_back(*name);
     return names;
 }
 
@@ -93,7 +109,7 @@ std::vector<std::string> IniDocument::keyNames(std::string_view section) const {
     std::vector<std::string> names;
     if (const auto range = find(section))
         for (size_t i = range->header + 1; i < range->end; ++i)
-            if (const auto entry = entryOf(lines_[i])) names.emplace_back(entry->key);
+            if (const auto entry = entryOf(lines_[i].text)) names.emplace_back(entry->key);
     return names;
 }
 
@@ -102,9 +118,17 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     if (!range) return std::nullopt;
     const auto line = findKey(*range, key);
     if (!line) return std::nullopt;
-    std::string_view v = entryOf(lines_[*line])->value;
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return unquoted(entryOf(lines_[*line].text)->value);
+}
+
+std::vector<IniDocument::Section> IniDocument::sections() const {
+    std::vector<Section> all;
+    for (const Line &line : lines_) {
+        if (const auto name = headerName(line.text)) all.push_back({std::string(*name), {}});
+        else if (const auto entry = entryOf(line.text); entry && !all.empty())
+            all.back().entries.emplace_back(std::string(entry->key), unquoted(entry->value));
+    }
+    return all;
 }
 
 bool IniDocument::storable(std::string_view section, std::string_view key, std::string_view value) {
@@ -120,19 +144,19 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     if (!storable(section, key, value)) return false;
     const auto range = find(section);
     if (!range) {
-        if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + std::string(trim(section)) + "]");
-        lines_.push_back(std::string(trim(key)) + "=" + std::string(value));
+        if (!lines_.empty() && !trim(lines_.back().text).empty()) lines_.push_back(added(""));
+        lines_.push_back(added("[" + std::string(trim(section)) + "]"));
+        lines_.push_back(added(std::string(trim(key)) + "=" + std::string(value)));
         return true;
     }
     if (const auto line = findKey(*range, key)) {
-        lines_[*line] = std::string(entryOf(lines_[*line])->key) + "=" + std::string(value);
+        lines_[*line].text = std::string(entryOf(lines_[*line].text)->key) + "=" + std::string(value);
         return true;
     }
     // After the section's last non-blank line, so a blank line before the next section stays.
     size_t at = range->end;
-    while (at > range->header + 1 && trim(lines_[at - 1]).empty()) --at;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::string(trim(key)) + "=" + std::string(value));
+    while (at > range->header + 1 && trim(lines_[at - 1].text).empty()) --at;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added(std::string(trim(key)) + "=" + std::string(value)));
     return true;
 }
 

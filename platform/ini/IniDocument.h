@@ -22,6 +22,14 @@ public:
     std::vector<std::string> keyNames(std::string_view section) const;
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
+    // Every section in file order with its entries (key and value as value() gives them),
+    // gathered in one pass: for readers of whole files of many sections.
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    std::vector<Section> sections() const;
+
     // Whether set() can store these names and value: no line breaks; no ']' in a section
     // name; no '=' in a key, which may not start with ';' or '['; names not empty.
     static bool storable(std::string_view section, std::string_view key, std::string_view value);
@@ -38,7 +46,15 @@ private:
     std::optional<Range> find(std::string_view section) const;
     std::optional<size_t> findKey(const Range &range, std::string_view key) const;
 
-    std::vector<std::string> lines_;
+    // A line's text and the ending it had in the file ("\r\n", "\n", or none for a last
+    // line without one); added lines take the ending of the file's first line.
+    struct Line {
+        std::string text;
+        std::string eol;
+    };
+    Line added(std::string text) const { return {std::move(text), eol_}; }
+
+    std::vector<Line> lines_;
     std::string eol_ = "\n";
     bool bom_ = false;
 };

@@ -1,8 +1,6 @@
 #include "platform/sim/SceneImage.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/files/FileSystem.h"
 #include "platform/image/BmpReader.h"
 #include "platform/image/JpegErrorGuard.h"
 
@@ -10,7 +8,10 @@ namespace zel::sim {
 
 namespace {
 
-constexpr int maxSide = 20000;  // larger pictures are refused rather than allocated
+// Scenes are scaled to frames of at most 2592 x 1944 pixels; larger pictures than a good
+// photograph of a page are refused before anything is allocated for them.
+constexpr int maxSide = 8192;
+constexpr size_t maxFileBytes = size_t(64) << 20;
 
 std::optional<SceneImage> fail(std::string *error, const char *why) {
     if (error) *error = why;
@@ -20,9 +21,10 @@ std::optional<SceneImage> fail(std::string *error, const char *why) {
 }  // namespace
 
 std::optional<SceneImage> SceneImage::load(const std::string &path, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(error, "cannot open the file");
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    if (const files::FileStatus read = files::readRegularFile(path, maxFileBytes, file); !read)
+        return fail(error, read.code == files::FileError::GeneralFailure ? "the file is too large"
+                                                                          : "cannot open the file as a regular file");
     if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return decodeJpeg(file, error);
     if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return decodeBmp(file, error);
     return fail(error, "neither a JPEG nor a BMP file");
@@ -62,9 +64,14 @@ std::optional<SceneImage> SceneImage::decodeJpeg(const std::vector<uint8_t> &fil
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&info, TRUE);
+    // The declared size is checked before the decoder allocates anything for it.
+    if (info.image_width > unsigned(maxSide) || info.image_height > unsigned(maxSide)) {
+        jpeg_destroy_decompress(&info);
+        return fail(error, "unsupported JPEG size or colour format");
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width > unsigned(maxSide) || info.output_height > unsigned(maxSide) || info.output_components != 3) {
+    if (info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return fail(error, "unsupported JPEG size or colour format");
     }
@@ -76,7 +83,10 @@ std::optional<SceneImage> SceneImage::decodeJpeg(const std::vector<uint8_t> &fil
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    // Damaged data (a file cut short, above all) is only warned about by the decoder.
+    const long damaged = info.err->num_warnings;
     jpeg_destroy_decompress(&info);
+    if (damaged) return fail(error, "bad JPEG data: truncated or damaged");
     return image;
 }
 

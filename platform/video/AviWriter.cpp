@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/files/AtomicFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -82,7 +84,11 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
         std::memcpy(w->stream_->codecpar->extradata, kBottomUp, sizeof kBottomUp);
         w->stream_->codecpar->extradata_size = sizeof kBottomUp;
     }
-    if ((r = avio_open(&w->format_->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) < 0)
+    // The recording replaces the file as a whole once finished (see AtomicFile): FFmpeg
+    // writes into the temporary file, which exists already.
+    w->file_ = std::make_unique<files::AtomicFile>(hostPath);
+    if (!w->file_->status()) return fail("cannot create the file: " + w->file_->status().message);
+    if ((r = avio_open(&w->format_->pb, w->file_->temporaryPath().c_str(), AVIO_FLAG_WRITE)) < 0)
         return fail("cannot create the file: " + ffmpegError(r));
     if ((r = avformat_write_header(w->format_, nullptr)) < 0) return fail("cannot write the header: " + ffmpegError(r));
     w->headerWritten_ = true;
@@ -95,12 +101,26 @@ std::unique_ptr<AviWriter> AviWriter::create(const std::string &hostPath, int wi
     return w;
 }
 
-AviWriter::~AviWriter() {
+bool AviWriter::finish() {
+    if (!file_) return false;
+    bool ok = headerWritten_ && !failed_;
     if (headerWritten_) {
-        encode(nullptr);
-        av_write_trailer(format_);
+        ok = encode(nullptr) && ok;
+        ok = av_write_trailer(format_) >= 0 && ok;
     }
-    if (format_ && format_->pb) avio_closep(&format_->pb);
+    if (format_ && format_->pb) {
+        ok = format_->pb->error >= 0 && ok;
+        ok = avio_closep(&format_->pb) >= 0 && ok;
+    }
+    headerWritten_ = false;
+    // A recording that could not be written whole leaves the old file and no temporary.
+    ok = ok && file_->commit().ok();
+    file_.reset();
+    return ok;
+}
+
+AviWriter::~AviWriter() {
+    finish();
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     avcodec_free_context(&codec_);
@@ -198,7 +218,10 @@ bool AviWriter::write(const uint8_t *pixels, int64_t index) {
     if (layout_ == FrameLayout::Yuy2) fillFromYuy2(pixels);
     else fillFromBitmap(pixels);
     frame_->pts = index;
-    if (!encode(frame_)) return false;
+    if (!encode(frame_) || format_->pb->error < 0) {
+        failed_ = true;
+        return false;
+    }
     ++written_;
     return true;
 }

@@ -16,6 +16,10 @@ struct AVFrame;
 struct AVPacket;
 struct AVStream;
 
+namespace zel::files {
+class AtomicFile;
+}
+
 namespace zel::video {
 
 enum class FrameLayout { Yuy2, Bgr24BottomUp, Grey8BottomUp };
@@ -26,7 +30,7 @@ public:
     static std::unique_ptr<AviWriter> create(const std::string &hostPath, int width, int height,
                                              uint32_t microsecondsPerFrame, uint32_t fourcc, std::string *error,
                                              FrameLayout layout = FrameLayout::Yuy2);
-    ~AviWriter();  // finishes the file
+    ~AviWriter();  // finishes the file (see finish)
     AviWriter(const AviWriter &) = delete;
     AviWriter &operator=(const AviWriter &) = delete;
 
@@ -34,6 +38,9 @@ public:
     // plays the previous one longer). Indices must grow.
     bool write(const uint8_t *frame, int64_t index);
     int64_t framesWritten() const { return written_; }
+    // Completes the file and puts it in place of the target. False, with any old file kept
+    // and nothing of the recording left, when any part of it could not be written.
+    bool finish();
 
 private:
     AviWriter() = default;
@@ -47,7 +54,9 @@ private:
     AVFrame *frame_ = nullptr;
     AVPacket *packet_ = nullptr;
     FrameLayout layout_ = FrameLayout::Yuy2;
+    std::unique_ptr<files::AtomicFile> file_;
     bool headerWritten_ = false;
+    bool failed_ = false;
     int64_t written_ = 0;
 };
 

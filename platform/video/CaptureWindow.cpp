@@ -271,7 +271,7 @@ bool CaptureWindow::sequence() {
         const int64_t index = elapsed.count() / int64_t(parms.dwRequestMicroSecPerFrame);
         if (index > last && writer->write(frame.data(), index)) last = index;
     }
-    const bool wrote = writer->framesWritten() > 0;
+    const bool wrote = writer->framesWritten() > 0 && writer->finish();
     writer.reset();
     recording_ = false;
     return wrote;

@@ -1,6 +1,12 @@
 // The library on the simulated raw-sensor cameras: every device type opens, grabs its largest
 // frame and streams it.
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <utility>
+#include <string>
+#include <vector>
 
 #include "platform/sim/SimulatedDevices.h"
 #include "tests/camlib/CamlibFixture.h"
@@ -79,4 +85,41 @@ TEST_F(CamlibTest, StillGrabsWhileTheViewRunsGetTheNextFrame) {
     const int shown = gFrames;
     EXPECT_TRUE(eventually([&] { return gFrames > shown; }));
     EXPECT_EQ(XQ_StopView(h), XQ_OK);
+}
+
+// A still that cannot be written whole fails the call and keeps any old file.
+TEST_F(CamlibTest, AStillThatCannotBeWrittenFailsTheCall) {
+    attachSimulated("USB\\VID_FEA7&PID_0031\\1");
+    HANDLE h;
+    ASSERT_EQ(open(1, &h, 640, 480), XQ_OK);
+    const std::string missing = (std::filesystem::temp_directory_path() / "zel-no-such-folder" / "x").string();
+    std::vector<BYTE> copy(size_t(2048) * 1536 * 3);
+    EXPECT_EQ(XQ_GetRgbFrameToJpeg(h, &info_, nullptr, (missing + ".jpg").c_str(), 80), XQ_ERR_HANDLE);
+    EXPECT_EQ(XQ_GetRgbFrameToBmp(h, &info_, copy.data(), (missing + ".bmp").c_str(), 0), XQ_ERR_HANDLE);
+    EXPECT_EQ(XQ_GetRawFrameToBmp(h, &info_, (missing + ".bmp").c_str()), XQ_ERR_HANDLE);
+    EXPECT_EQ(XQ_GetRgbFrameToJpegJVR(h, &info_, nullptr, (missing + ".jpg").c_str(), 80, 0, 0), XQ_ERR_HANDLE);
+    // The same calls into a folder that exists succeed.
+    const std::string good = (std::filesystem::temp_directory_path() / ("zel-still-" + std::to_string(getpid()))).string();
+    EXPECT_EQ(XQ_GetRgbFrameToJpeg(h, &info_, nullptr, (good + ".jpg").c_str(), 80), XQ_OK);
+    EXPECT_GT(std::filesystem::file_size(good + ".jpg"), 1000u);
+    std::filesystem::remove(good + ".jpg");
+}
+
+// Frames have even sides: a still grab of an odd size is refused like any impossible size.
+TEST_F(CamlibTest, StillGrabsOfAnOddSizeAreRefused) {
+    attachSimulated("USB\\VID_FEA7&PID_0031\\1");
+    HANDLE h;
+    ASSERT_EQ(open(1, &h, 640, 480), XQ_OK);
+    for (const auto &[width, height] : {std::pair{640, 479}, std::pair{639, 480}}) {
+        std::vector<BYTE> frame(size_t(width) * size_t(height));
+        CapInfo odd = info_;
+        odd.frameBuffer = frame.data();
+        odd.width = width;
+        odd.height = height;
+        EXPECT_EQ(XQ_GetRawFrame(h, &odd), XQ_ERR_FRAME_SIZE) << width << "x" << height;
+        // The still calls with modes report every failed grab as such.
+        EXPECT_EQ(XQ_GetRgbFrameToJpegJVR(h, &odd, nullptr, "/tmp/zel-odd.jpg", 80, 0, 0), XQ_ERR_HANDLE);
+        EXPECT_FALSE(std::filesystem::exists("/tmp/zel-odd.jpg"));
+    }
+    EXPECT_EQ(XQ_GetRawFrame(h, &info_), XQ_OK);
 }

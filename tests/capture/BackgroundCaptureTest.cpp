@@ -94,7 +94,23 @@ TEST_F(BackgroundCaptureTest, AutoCollectStoresTheFirstPictureAtOnce) {
     clock_.advance(7000);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(names(folder_).size(), 1u);
-    EXPECT_TRUE(fs::exists(base_ / "tmp.bmp"));
+    EXPECT_FALSE(fs::exists(base_ / "tmp.bmp"));  // the grab's temporary BMP is private and removed
+}
+
+// A camera that stops delivering keeps its last frame: timed capture stores it once, not
+// again at every interval.
+TEST_F(BackgroundCaptureTest, AStalledCamerasLastFrameIsStoredOnce) {
+    zel::dev::DeviceManager::instance().clear();
+    entry_.fault = DeviceEntry::FaultKind::StallAfter;
+    entry_.faultValue = 1;  // one frame, then nothing
+    zel::sim::attachDevice(entry_);
+    ASSERT_TRUE(start());
+    EXPECT_NE(StartAutoCollect(1, folder_.c_str()), 0);
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return names(folder_).size() == 1; }));
+    clock_.advance(1000);  // a second picture would get a name of its own
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    StopAutoCollect();
+    EXPECT_EQ(names(folder_), std::set<std::string>{"XXXX20120310080509.jpg"});
 }
 
 TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {

@@ -293,19 +293,32 @@ TEST_F(FrameGrabTest, NothingIsStoredBeforeTheCamerasFirstFrame) {
     EXPECT_FALSE(fs::exists(directory_ / "black.bmp"));
 }
 
-TEST_F(FrameGrabTest, JpegGrabsDecodeAndShareTheTemporaryBmp) {
+// The BMP handed to the converter is private to each grab: created anew in the temporary
+// folder and removed afterwards; a "tmp.bmp" planted in the current folder (here a link to
+// another file) is neither used nor followed.
+TEST_F(FrameGrabTest, JpegGrabsDecodeAndLeaveNoTemporaryFile) {
     ASSERT_TRUE(start(320, 240));
     const fs::path old = fs::current_path();
-    fs::current_path(directory_);
+    const fs::path work = directory_ / "work", temporary = directory_ / "temporary";
+    fs::create_directories(work);
+    fs::create_directories(temporary);
+    std::ofstream(directory_ / "victim.txt") << "precious";
+    fs::create_symlink(directory_ / "victim.txt", work / "tmp.bmp");
+    const char *oldTmpdir = std::getenv("TMPDIR");
+    const std::string savedTmpdir = oldTmpdir ? oldTmpdir : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    fs::current_path(work);
     const fs::path first = directory_ / "a.jpg", second = directory_ / "b.jpg";
     EXPECT_TRUE(GetRgbFrameToJpeg(first.c_str()) & 0xFF);
-    const auto firstTime = fs::last_write_time(directory_ / "tmp.bmp");
     ASSERT_TRUE(SetSlelectedArea(10, 10, 100, 60) & 0xFF);
     ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == 100; }));
     EXPECT_TRUE(GetRgbFrameBySelectToJpeg(&context_, second.c_str()) & 0xFF);
-    EXPECT_GE(fs::last_write_time(directory_ / "tmp.bmp"), firstTime);
-    EXPECT_EQ(Picture(readFile(directory_ / "tmp.bmp").data()).width, 100);
     fs::current_path(old);
+    if (oldTmpdir) setenv("TMPDIR", savedTmpdir.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_EQ(readFile(directory_ / "victim.txt").size(), 8u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1);
 
     struct Case {
         fs::path file;

@@ -171,6 +171,17 @@ TEST_F(SessionTest, RatesAreWholeFramesPerSecond) {
     EXPECT_EQ(GetVideoRate(), 7.0);
 }
 
+// Bytes recorded so far: a recording takes its file's place only when finished, and until
+// then grows as a hidden temporary file beside it.
+uintmax_t recordingBytes(const std::string &path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(target.parent_path(), ignored))
+        if (entry.path().filename().string().starts_with(prefix)) return entry.file_size(ignored);
+    return std::filesystem::exists(target) ? std::filesystem::file_size(target) : 0;
+}
+
 TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     zel::sim::attachDevice(camera());
     ASSERT_TRUE(start(320, 240));
@@ -178,7 +189,7 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     std::filesystem::remove(path);
     StartVideo(path.c_str(), 0);
     ASSERT_TRUE(zel::test::pumpUntil(
-        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+        [&] { return recordingBytes(path) > 20000; }));
     EXPECT_NE(StopVideo(), 0);
     Uninitialize();
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -195,7 +206,7 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     EXPECT_NE(StopVideo(), 0);  // no recording yet: nothing to stop, the next one still runs
     StartVideo(path.c_str(), 1);  // the codec comes from the codec choice
     ASSERT_TRUE(zel::test::pumpUntil(
-        [&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 20000; }));
+        [&] { return recordingBytes(path) > 20000; }));
     EXPECT_NE(Uninitialize(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 20000u);
     std::filesystem::remove(path);

@@ -57,7 +57,7 @@ TEST(BmpFileTest, RoundTripsPaddedRowsAndThePalette) {
         }
 
         BmpReader bmp;
-        ASSERT_TRUE(bmp.read(path, 100)) << bmp.error();
+        ASSERT_TRUE(bmp.read(path, 100, 1 << 20)) << bmp.error();
         EXPECT_EQ(bmp.width(), c.width);
         EXPECT_EQ(bmp.height(), c.height);
         EXPECT_EQ(bmp.bitsPerPixel(), c.bits);
@@ -144,7 +144,7 @@ TEST(BmpFileTest, RefusesMalformedHeaders) {
     EXPECT_FALSE(bmp.parse(std::vector<uint8_t>(valid.begin(), valid.begin() + 53), 100));
     EXPECT_STREQ(bmp.error(), "not a BMP file");
     test::ScratchDir dir;
-    EXPECT_FALSE(bmp.read(dir / "absent.bmp", 100));
+    EXPECT_FALSE(bmp.read(dir / "absent.bmp", 100, 1 << 20));
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(CaptureWindowTest, ARecordingRunsUntilStoppedFromAnotherThread) {
     window->setCaptureFile(path.c_str());
     std::atomic<bool> wrote{false};
     std::thread recorder([&] { wrote = window->sequence(); });
-    while (!window->recording() || !std::filesystem::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The recording takes the file's place only when finished.
+    while (!window->recording()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(window->grabFrameNoStop(1000));  // the preview still gets frames
     window->stop();

@@ -131,3 +131,14 @@ TEST(DeviceTableTest, UnreadableTableGivesNoDeviceAndAMessage) {
     EXPECT_TRUE(loadDeviceTable("/tmp", dirErrors).empty());
     EXPECT_FALSE(dirErrors.str().empty());
 }
+
+// Thousands of sections (and a name repeated among them) parse in one pass.
+TEST(DeviceTableTest, LargeTablesParseWhole) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "[c" + std::to_string(i) + "]\nmodel=uvc\ninstance=X\\" + std::to_string(i) + "\n";
+    text += "[C7]\nmodel=raw\n";
+    std::ostringstream errors;
+    const auto entries = zel::dev::parseDeviceTable(text, "t", ".", errors);
+    EXPECT_EQ(entries.size(), 20000u);
+    EXPECT_EQ(errors.str(), "t: [C7] appears a second time; device skipped\n");
+}

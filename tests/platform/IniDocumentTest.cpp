@@ -86,3 +86,18 @@ TEST(IniDocument, RefusesWhatWouldBreakTheFile) {
 }
 
 }  // namespace
+
+TEST(IniDocument, LinesKeepTheirOwnEndings) {
+    // Mixed endings, and a last line without one: only the changed line is rewritten.
+    IniDocument doc = IniDocument::parse("[A]\r\nk=old\nother=1\r\n[B]\nx=2");
+    EXPECT_EQ(doc.text(), "[A]\r\nk=old\nother=1\r\n[B]\nx=2");
+    EXPECT_TRUE(doc.set("A", "k", "new"));
+    EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2");
+    EXPECT_TRUE(doc.set("B", "y", "3"));
+    EXPECT_EQ(doc.text(), "[A]\r\nk=new\nother=1\r\n[B]\nx=2\r\ny=3\r\n");
+    // A lone carriage return at the end is that line's ending, made whole when lines follow.
+    IniDocument cr = IniDocument::parse("[A]\nx=1\r");
+    EXPECT_TRUE(cr.set("A", "y", "2"));
+    EXPECT_EQ(cr.text(), "[A]\nx=1\ny=2\n");
+    EXPECT_EQ(IniDocument::parse(cr.text()).value("A", "x"), "1");
+}

@@ -6,7 +6,9 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "platform/devices/DeviceTable.h"
 #include "platform/sim/FrameSynth.h"
 #include "platform/sim/Scene.h"
 #include "platform/sim/SceneImage.h"
@@ -16,6 +18,8 @@
 
 using namespace zel::sim;
 using zel::dev::DeviceEntry;
+using zel::dev::loadDeviceTable;
+using zel::dev::parseDeviceTable;
 using zel::processorSimdLevel;
 using zel::SimdLevel;
 
@@ -331,9 +335,10 @@ TEST(SceneImageTest, DecodesBmpAndRefusesBrokenFiles) {
     EXPECT_NE(why.find("JPEG"), std::string::npos);
 }
 
-TEST(SceneImageTest, DecodesJpeg) {
+namespace {
+const std::vector<uint8_t> &redBlueJpeg() {
     // 16 x 8, left half red, right half blue, quality 90, no chroma subsampling.
-    const std::vector<uint8_t> jpeg = {
+    static const std::vector<uint8_t> jpeg = {
     0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,
     0x00, 0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x03, 0x02, 0x02, 0x03, 0x02, 0x02, 0x03, 0x03, 0x03, 0x03, 0x04,
     0x03, 0x03, 0x04, 0x05, 0x08, 0x05, 0x05, 0x04, 0x04, 0x05, 0x0A, 0x07, 0x07, 0x06, 0x08, 0x0C, 0x0A, 0x0C,
@@ -352,6 +357,12 @@ TEST(SceneImageTest, DecodesJpeg) {
     0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x9D, 0x10, 0xC2, 0xA6, 0x02, 0x38, 0xC1,
     0xD1, 0xFF, 0xD9
     };
+    return jpeg;
+}
+}  // namespace
+
+TEST(SceneImageTest, DecodesJpeg) {
+    const std::vector<uint8_t> &jpeg = redBlueJpeg();
     std::string why;
     auto image = SceneImage::decodeJpeg(jpeg, &why);
     ASSERT_TRUE(image) << why;
@@ -371,4 +382,38 @@ TEST(SceneImageTest, AnUndecodableSceneFileIsReported) {
     std::ostringstream errors;
     EXPECT_FALSE(sceneFor(e, errors).scene);
     EXPECT_NE(errors.str().find("[cam] scene:"), std::string::npos);
+}
+
+// Files from outside never stall or exhaust the process: a small JPEG declaring a huge
+// picture is refused before anything is allocated, one cut short is refused, and only
+// regular files are read (a folder or a FIFO in a scene's or a table's place).
+TEST(SceneImageTest, OversizedTruncatedAndNonRegularFilesAreRefused) {
+    std::vector<uint8_t> huge = redBlueJpeg();
+    const uint8_t startOfFrame[] = {0xFF, 0xC0};
+    const size_t sof = size_t(std::search(huge.begin(), huge.end(), std::begin(startOfFrame), std::end(startOfFrame)) -
+                              huge.begin());
+    ASSERT_LT(sof + 8, huge.size());
+    huge[sof + 5] = huge[sof + 7] = 0x4E, huge[sof + 6] = huge[sof + 8] = 0x20;  // 20000 x 20000
+    std::string why;
+    EXPECT_FALSE(SceneImage::decodeJpeg(huge, &why));
+    std::vector<uint8_t> cut = redBlueJpeg();
+    cut.resize(cut.size() - 4);
+    EXPECT_FALSE(SceneImage::decodeJpeg(cut, &why));
+
+    const auto dir = std::filesystem::temp_directory_path() / ("zel-scenes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.jpg");
+    ASSERT_EQ(mkfifo((dir / "fifo.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "table.ini").c_str(), 0600), 0);
+    for (const char *name : {"folder.jpg", "fifo.jpg"}) {
+        EXPECT_FALSE(SceneImage::load((dir / name).string(), &why)) << name;
+        std::ostringstream errors;
+        EXPECT_TRUE(parseDeviceTable(std::string("[cam]\nmodel=raw\nscene=") + name + "\n", "t", dir.string(), errors)
+                        .empty())
+            << name;
+        EXPECT_NE(errors.str().find("scene"), std::string::npos) << errors.str();
+    }
+    std::ostringstream errors;
+    EXPECT_TRUE(loadDeviceTable((dir / "table.ini").string(), errors).empty());
+    EXPECT_TRUE(loadDeviceTable(dir.string(), errors).empty());
+    std::filesystem::remove_all(dir);
 }

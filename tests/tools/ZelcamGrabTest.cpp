@@ -70,8 +70,8 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
             EXPECT_EQ(fs::file_size(file), 54u + 3u * c.width * c.height) << c.args;
         }
     }
-    // JPEG grabs go through the temporary BMP in the current folder.
-    EXPECT_TRUE(fs::exists(dir_ / "tmp.bmp"));
+    // JPEG grabs leave no temporary BMP behind.
+    EXPECT_FALSE(fs::exists(dir_ / "tmp.bmp"));
 }
 
 // The stored pictures show the camera's picture: the quadrants card, turned and cut out as

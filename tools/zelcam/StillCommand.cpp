@@ -1,6 +1,7 @@
 // zelcam still: pages from the raw-sensor camera as JPEG or BMP files through the camera
 // library's still calls.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -41,6 +42,15 @@ std::string numbered(const std::string &path, int n, int count) {
 bool nonEmptyFile(const std::string &path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Whether the folder a file is to go to exists and takes new files. A still call fails the
+// same way when the grab or the file fails; this tells the user which one it was.
+bool folderWritable(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -93,6 +103,10 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
         else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, name.c_str(), 0);
         else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
+        if (code == XQ_ERR_HANDLE && !folderWritable(name)) {
+            err << "zelcam still: could not write " << name << " (is the folder there and writable?)\n";
+            return exitFailed;
+        }
         if (code != XQ_OK) {
             err << "zelcam still: the camera gave no picture (code " << code << ")\n";
             return exitFailed;

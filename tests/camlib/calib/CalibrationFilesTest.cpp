@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "camlib/calib/CalibrationFiles.h"
 #include "camlib/calib/ShadingTable.h"
 #include "tests/camlib/calib/CurrentDirectory.h"
+#include "tests/support/FaultyFolder.h"
 
 using namespace zel::camlib;
 using zel::camlib::test::InTemporaryDirectory;
@@ -80,11 +82,46 @@ TEST_F(CalibrationFilesTest, OutsideFilesLoadWhatFitsAndNeverOverrun) {
 }
 
 TEST_F(CalibrationFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    for (const zel::test::Fault fault :
+         {zel::test::Fault::FullDisk, zel::test::Fault::FileSizeLimit, zel::test::Fault::ReadOnly}) {
+        SCOPED_TRACE(zel::test::faultName(fault));
+        for (const auto &entry : fs::directory_iterator(dir())) fs::remove_all(entry.path());
+        const auto result = zel::test::runWithFault(
+            fault, dir().string(),
+            [&] {
+                fs::current_path(dir());  // the folder may have been mounted over
+                const BadPixel table[] = {{1, 2}};
+                CalibrationFiles::saveBadPixels(table, 1);
+            },
+            [&] {
+                const BadPixel other[] = {{5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}};
+                const bool saved = CalibrationFiles::saveBadPixels(other, 5);
+                std::error_code ignored;
+                fs::remove(".filler", ignored);
+                return !saved && fs::file_size("XQCMOS.bpt") == 4u && filesIn(".") == 1u;
+            });
+        EXPECT_NE(result, zel::test::FaultResult::Failed);
+    }
+}
+
+// The temporary name is private: a link planted where a name could be guessed (the
+// process id) is never written through.
+TEST_F(CalibrationFilesTest, APlantedLinkIsNotFollowed) {
+    writeBytes("victim", {1, 2, 3});
+    fs::create_symlink(dir() / "victim", "XQCMOS.bpt." + std::to_string(getpid()) + ".tmp");
     const BadPixel table[] = {{1, 2}};
     ASSERT_TRUE(CalibrationFiles::saveBadPixels(table, 1));
-    // A folder in the temporary file's place makes the write fail.
-    fs::create_directory("XQCMOS.bpt." + std::to_string(getpid()) + ".tmp");
-    const BadPixel other[] = {{5, 6}, {7, 8}};
-    EXPECT_FALSE(CalibrationFiles::saveBadPixels(other, 2));
+    EXPECT_EQ(fs::file_size("victim"), 3u);
     EXPECT_EQ(fs::file_size("XQCMOS.bpt"), 4u);
+}
+
+// A FIFO or a folder in a calibration file's place reads as no file, without waiting.
+TEST_F(CalibrationFilesTest, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(mkfifo("XQCMOS.bpt", 0600), 0);
+    fs::create_directory("XQCMOS.lvf");
+    BadPixel table[4] = {};
+    EXPECT_EQ(CalibrationFiles::loadBadPixels(table, 4), 0);
+    std::vector<uint16_t> shading(16, 64);
+    EXPECT_EQ(CalibrationFiles::loadShading(shading.data(), shading.size()), 0u);
+    EXPECT_EQ(shading[0], 64);
 }

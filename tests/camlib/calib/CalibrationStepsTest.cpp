@@ -105,14 +105,14 @@ TEST_F(CalibrationStepsTest, ShadingOnA1280WidePictureIsMeasuredAndANarrowOneDro
 }
 
 TEST_F(CalibrationStepsTest, AFailedShadingWriteKeepsTheMeasuredTable) {
-    fs::create_directory("XQCMOS.lvf." + std::to_string(getpid()) + ".tmp");
     auto d = camera();
+    fs::create_directory("XQCMOS.lvf");  // a folder in the file's place makes the write fail
     std::vector<uint8_t> picture(size_t(2048) * 1536 * 3, 200);
     d->requestShadingMeasurement();
     d->shadingStep(picture.data(), 2048, 1536);
     EXPECT_EQ(d->calibration().shadingTable[100], 76);
     EXPECT_EQ(picture[100], 237);
-    EXPECT_FALSE(fs::exists("XQCMOS.lvf"));
+    EXPECT_TRUE(fs::is_directory("XQCMOS.lvf"));
 }
 
 TEST_F(CalibrationStepsTest, WithoutFilesTheTablesAreEmptyAndShadingChangesNothing) {
