@@ -57,7 +57,9 @@ IniDocument IniDocument::parse(std::string_view text) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         std::string eol = nl == std::string_view::npos ? "" : "\n";
-        if (line.ends_with('\r')) {
+        // Carriage returns end a line before a line feed (one) and at the end of the text
+        // (all of them, so closing that line when lines follow keeps its value as it reads).
+        while (line.ends_with('\r') && (eol == "\n" || nl == std::string_view::npos)) {
             line.remove_suffix(1);
             eol.insert(0, "\r");
         }

@@ -100,4 +100,8 @@ TEST(IniDocument, LinesKeepTheirOwnEndings) {
     EXPECT_TRUE(cr.set("A", "y", "2"));
     EXPECT_EQ(cr.text(), "[A]\nx=1\ny=2\n");
     EXPECT_EQ(IniDocument::parse(cr.text()).value("A", "x"), "1");
+    IniDocument crs = IniDocument::parse("[A]\nx=1\r\r");
+    EXPECT_EQ(crs.value("A", "x"), "1");
+    EXPECT_TRUE(crs.set("A", "y", "2"));
+    EXPECT_EQ(IniDocument::parse(crs.text()).value("A", "x"), "1");
 }
