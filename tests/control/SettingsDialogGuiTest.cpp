@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScreen>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSlider>
@@ -15,6 +17,7 @@
 
 #include "CaptureDialogFixture.h"
 #include "control/CSettingsDialog.h"
+#include "control/CSnapStatic.h"
 #include "desk/common/CProgressDialog.h"
 #include "desk/common/CThumbListCtrl.h"
 #include "desk/common/MessageEvent.h"
@@ -80,16 +83,15 @@ private:
     std::set<QObject *> watched_;
 };
 
-// The live picture as the camera's frame callback gives it: the biased averages the white
-// balance aims at (green, red - 5, blue + 28) over the 640 x 480 pixels at its centre, and
-// whether it is grey. Taken from one frame, `skip` frames after it is armed.
+// The live picture as the camera's frame callback gives it (24-bit): the biased averages the
+// white balance aims at (green, red - 5, blue + 28) over the 640 x 480 pixels at its centre.
+// Taken from one frame, `skip` frames after it is armed.
 struct CentreProbe {
     int width = 0, height = 0;
     std::mutex lock;
     int skip = -1;  // -1: not armed
     bool taken = false;
     int green = 0, red = 0, blue = 0;
-    bool grey = false;
 
     void arm(int frames) {
         std::lock_guard guard(lock);
@@ -109,18 +111,13 @@ struct CentreProbe {
         }
         const int x0 = p.width / 2 - 320, y0 = p.height / 2 - 240;
         int64_t sb = 0, sg = 0, sr = 0;
-        bool grey = true;
         for (int y = y0; y < y0 + 480; ++y) {
             const BYTE *px = picture + (size_t(y) * size_t(p.width) + size_t(x0)) * 3;
-            for (int x = 0; x < 640; ++x, px += 3) {
-                sb += px[0], sg += px[1], sr += px[2];
-                grey &= px[0] == px[1] && px[1] == px[2];
-            }
+            for (int x = 0; x < 640; ++x, px += 3) sb += px[0], sg += px[1], sr += px[2];
         }
         const int64_t n = 640 * 480;
         std::lock_guard guard(p.lock);
         p.green = int(sg / n), p.red = int((sr - 5 * n) / n), p.blue = int((sb + 28 * n) / n);
-        p.grey = grey;
         p.taken = true;
     }
 };
@@ -151,10 +148,16 @@ protected:
         XQ_SetFrameCallBack(w.camera()->device(), CentreProbe::onFrame, &probe);
     }
     static void unwatch(CCaptureDialogWindow &w) { XQ_SetFrameCallBack(w.camera()->device(), nullptr, nullptr); }
-    // Takes a frame processed wholly after now (the one in flight is skipped).
-    static bool takeFrame(CentreProbe &probe) {
-        probe.arm(1);
-        return waitUntil([&] { return probe.isTaken(); });
+    // The live picture as the operator sees it is grey: no pixel of the middle of the
+    // preview (inside the page rectangle) has colour.
+    static bool previewIsGrey(QWidget *preview) {
+        const QImage shown = preview->grab().toImage();
+        for (int y = shown.height() / 4; y < shown.height() * 3 / 4; y += 3)
+            for (int x = shown.width() / 4; x < shown.width() * 3 / 4; x += 3) {
+                const QRgb c = shown.pixel(x, y);
+                if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)) return false;
+            }
+        return true;
     }
     // The picture the white balance measures, at the settings reached: the shading table
     // measured on the white sheet evens the live picture out, but not while a white balance
@@ -256,16 +259,15 @@ TEST_F(SettingsDialogTest, SlidersAndListsChangeTheCameraAtOnce) {
         EXPECT_EQ(w.settings().capInfo.gainBlue, 40);
 
         // "Gray" turns the live picture grey; a stored picture stays in colour.
-        CentreProbe probe;
-        watchCentre(w, probe);
+        ASSERT_TRUE(waitForPicture(w.preview()));
+        EXPECT_FALSE(previewIsGrey(w.preview()));
+        if (const char *keep = getenv("ZEL_TEST_SHOTS")) {
+            settings->grab().save(QString(keep) + "/settings.png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString(keep) + "/settings-screen.png");
+        }
         choose(settings->dropList(214), 3);
         EXPECT_EQ(w.camera()->colourMode(), 3);
-        ASSERT_TRUE(takeFrame(probe));
-        {
-            std::lock_guard guard(probe.lock);
-            EXPECT_TRUE(probe.grey);
-        }
-        unwatch(w);
+        EXPECT_TRUE(waitUntil([&] { return previewIsGrey(w.preview()); }));
         capture(w);
         const QImage page = photoImage("1.jpg");
         ASSERT_FALSE(page.isNull());
