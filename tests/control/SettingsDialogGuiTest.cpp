@@ -21,6 +21,7 @@
 #include "desk/common/CProgressDialog.h"
 #include "desk/common/CThumbListCtrl.h"
 #include "desk/common/MessageEvent.h"
+#include "desk/common/Operator.h"
 
 namespace {
 
@@ -339,6 +340,25 @@ TEST_F(SettingsDialogTest, OpeningTheSettingsTwiceLeavesOneWindow) {
     ASSERT_TRUE(scriptPlayed_);
     // The settings window ends with the session.
     for (QWidget *top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<CSettingsDialog *>(top), nullptr);
+}
+
+TEST_F(SettingsDialogTest, TheScriptedOperatorReachesTheSettingsWindow) {
+    attach(DeviceEntry::Model::Raw);
+    CCaptureDialog dialog;
+    run(dialog, [&](CCaptureDialogWindow &w) {
+        zel::desk::Operator op(zel::desk::parseOperatorScript(
+            "click 208\ntext 209 30\ntext 250 40\nselect 214 3\nclick 1\n"));
+        QString failed;
+        op.setFailureHandler([&](const QString &message) { failed = message; });
+        op.start();
+        ASSERT_TRUE(waitUntil([&] { return op.done() || !failed.isEmpty(); }));
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_EQ(w.settings().contrast, 30);
+        EXPECT_EQ(w.settings().capInfo.gainRed, 40);
+        EXPECT_EQ(w.camera()->colourMode(), 3);
+        EXPECT_TRUE(waitUntil([&] { return w.settingsWindow() == nullptr; }));
+    });
+    ASSERT_TRUE(scriptPlayed_);
 }
 
 // "自适应" on a white sheet from the adapter's defaults: white balance, then exposure.
