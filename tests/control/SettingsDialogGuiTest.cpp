@@ -298,19 +298,25 @@ TEST_F(SettingsDialogTest, AWhiteBalanceResultSetsTheGainsAndKeepsTheCameraButto
     run(dialog, [&](CCaptureDialogWindow &w) {
         CSettingsDialog *settings = openSettings(w);
         ASSERT_TRUE(w.camera()->triggerArmed());
-        for (int round = 0; round < 2; ++round) {
+        struct Gains {
+            uint32_t red, green, blue;
+        };
+        for (const Gains g : {Gains{32, 40, 48}, Gains{30, 40, 50}}) {
             QCoreApplication::postEvent(
-                &w, new MessageEvent(zel::control::kAwbFinishedMessage, 32u | 40u << 8 | 48u << 16, 12 + round));
-            ASSERT_TRUE(waitUntil([&] { return w.settings().capInfo.exposure == 12 + round; }));
+                &w, new MessageEvent(zel::control::kAwbFinishedMessage, g.red | g.green << 8 | g.blue << 16, 12));
+            ASSERT_TRUE(waitUntil([&] {
+                const CapInfo &kept = w.settings().capInfo;
+                return kept.gainRed == g.red && kept.gainGreen == g.green && kept.gainBlue == g.blue;
+            }));
             CapInfo sent{};
             XQ_GetCapInfo(w.camera()->device(), &sent);
-            EXPECT_EQ(sent.gainRed, 32);
-            EXPECT_EQ(sent.gainGreen, 40);
-            EXPECT_EQ(sent.gainBlue, 48);
+            EXPECT_EQ(sent.gainRed, g.red);
+            EXPECT_EQ(sent.gainGreen, g.green);
+            EXPECT_EQ(sent.gainBlue, g.blue);
             // The settings window shows them; the camera button stays armed after each.
-            EXPECT_EQ(settings->slider(251)->value(), 40);
-            EXPECT_EQ(settings->valueEdit(252)->text(), "48");
-            EXPECT_TRUE(w.camera()->triggerArmed()) << round;
+            EXPECT_EQ(settings->slider(251)->value(), int(g.green));
+            EXPECT_EQ(settings->valueEdit(252)->text(), QString::number(g.blue));
+            EXPECT_TRUE(w.camera()->triggerArmed()) << g.red;
         }
         // A white balance alone shows no status and no message.
         ui().clear();
@@ -383,8 +389,9 @@ TEST_P(SelfAdaptationOnWhitePaper, EndsBalancedAndInTheBandOfTheLevel) {
     StatusWatch status;
     CCaptureDialog dialog;
     run(dialog, [&](CCaptureDialogWindow &w) {
+        // The session's exposure search, toward the chosen level, ends first.
         choose(dropList(w, 218), c.level);
-        ASSERT_TRUE(waitUntil([&] { return !w.adaptation().adapting() && exposureSearchFrom(w) >= 0; }));
+        ASSERT_GE(exposureSearchFrom(w), 0);
         button(w, 240)->click();
         EXPECT_FALSE(button(w, 236)->isEnabled());
         ASSERT_TRUE(waitUntil([&] { return button(w, 236)->isEnabled(); }));
