@@ -306,7 +306,7 @@ void CCaptureDialogWindow::carryOut(const SelfAdaptation::Actions &actions) {
         case Action::ResetBrightnessTable: camera_->resetBrightnessTable(); break;
         case Action::StartWhiteBalance: camera_->startAutoWhiteBalance(true, this); break;
         case Action::StartExposure: camera_->startAutoExposure(true, this); break;
-        case Action::SendRecord: XQ_SetCapInfo(camera_->device(), &camera_->capInfo()); break;
+        case Action::SendRecord: camera_->sendCapInfo(); break;
         case Action::RearmCameraButton:
             // A fresh name prefix, and the button stays as it was: an operator who balanced
             // the colours expects the camera button to go on working.

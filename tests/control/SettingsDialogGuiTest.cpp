@@ -264,6 +264,7 @@ TEST_F(SettingsDialogTest, SlidersAndListsChangeTheCameraAtOnce) {
         EXPECT_FALSE(previewIsGrey(w.preview()));
         if (const char *keep = getenv("ZEL_TEST_SHOTS")) {
             settings->grab().save(QString(keep) + "/settings.png");
+            QTest::qWait(1500);  // a few frames, so that the screen shows the live picture
             QGuiApplication::primaryScreen()->grabWindow(0).save(QString(keep) + "/settings-screen.png");
         }
         choose(settings->dropList(214), 3);
