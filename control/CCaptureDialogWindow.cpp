@@ -8,6 +8,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "control/CSettingsDialog.h"
 #include "control/CSnapStatic.h"
 #include "control/DialogUnits.h"
 #include "control/FileDelivery.h"
@@ -127,9 +128,8 @@ void CCaptureDialogWindow::buildControls() {
     connect(addButton(236, "采集图像", 501, 14), &QPushButton::clicked, this, &CCaptureDialogWindow::onCapture);
     connect(addButton(237, "完成", 501, 38), &QPushButton::clicked, this, &CCaptureDialogWindow::onFinish);
     connect(addButton(208, "设置参数", 501, 62), &QPushButton::clicked, this, &CCaptureDialogWindow::onSettings);
-    // Self-adaptation and white balance belong to the settings work (own handlers there).
-    addButton(240, "自适应", 501, 88);
-    addButton(241, "白平衡", 501, 116);
+    connect(addButton(240, "自适应", 501, 88), &QPushButton::clicked, this, &CCaptureDialogWindow::onSelfAdapt);
+    connect(addButton(241, "白平衡", 501, 116), &QPushButton::clicked, this, &CCaptureDialogWindow::onWhiteBalance);
     connect(addButton(203, "关闭(&C)", 501, 161), &QPushButton::clicked, this, &CCaptureDialogWindow::closeSession);
     addLabel(248, "自动曝光:", 501, 203);
     connect(addList(224, {"开启", "关闭"}, 501, 215), &QComboBox::activated, this,
@@ -203,12 +203,9 @@ bool CCaptureDialogWindow::startUp() {
     uvcCaptureNumber_ = 0;
     bothPresent_ = false;
     selectedPaper_ = -1;
-    imageType_ = 0;
-    colourMode_ = 0;
-    aeFinished_ = true;
-    awbPending_ = false;
+    settings_ = CameraSettings();
+    adaptation_ = SelfAdaptation();
     needsSelfAdaptation_ = false;
-    continuousAe_ = false;
     list_->fillFromFolder(kPhotoFolder);
     showControls(kUvcOnly, false);
 
@@ -255,17 +252,10 @@ bool CCaptureDialogWindow::startUp() {
     if (camera_) {
         preview_->setCamera(camera_.get());
         camera_->startView();
-        capInfo_ = camera_->capInfo();
-        contrast_ = camera_->contrast();
-        if (!camera_->noConfiguration()) {
-            camera_->startAutoExposure(true, this);
-            needsSelfAdaptation_ = false;
-            aeFinished_ = true;
-            button(236)->setEnabled(true);
-        } else {
-            needsSelfAdaptation_ = true;
-            aeFinished_ = false;
-        }
+        settings_.capInfo = camera_->capInfo();
+        settings_.contrast = camera_->contrast();
+        needsSelfAdaptation_ = camera_->noConfiguration();
+        carryOut(adaptation_.sessionStart(!needsSelfAdaptation_));
         dropList(212)->insertItem(0, QStringLiteral("2048 * 1536"));
         dropList(212)->setCurrentIndex(0);
         dropList(218)->setCurrentIndex(1);
@@ -276,7 +266,7 @@ bool CCaptureDialogWindow::startUp() {
         paper->setCurrentIndex(0);
         onPaper(0);
         titleTimer_.start();
-        if (needsSelfAdaptation_) firstStartSelfAdaptation();
+        if (needsSelfAdaptation_) carryOut(adaptation_.firstStart());
         camera_->armCameraButton(!camera_->triggerArmed(), this);
         showControls(kUvcOnly, false);
     }
@@ -303,44 +293,73 @@ void CCaptureDialogWindow::done(int result) {
     desk::CResizableDialog::done(result);
 }
 
-void CCaptureDialogWindow::firstStartSelfAdaptation() {
-    message("系统将进行自适应，请放入一张清洁的白纸并点击“确定”", MB_OK);
-    closeStatus();
-    showStatus("系统正在进行自适应，请稍候……");
-    camera_->startAutoExposure(true, this);
-    camera_->resetBrightnessTable();
+void CCaptureDialogWindow::carryOut(const SelfAdaptation::Actions &actions) {
+    using Action = SelfAdaptation::Action;
+    for (Action action : actions) {
+        switch (action) {
+        case Action::AskForWhitePaper: message("系统将进行自适应，请放入一张清洁的白纸并点击“确定”", MB_OK); break;
+        case Action::DisableCapture: button(236)->setEnabled(false); break;
+        case Action::RestartStatus:
+            closeStatus();
+            showStatus("系统正在进行自适应，请稍候……");
+            break;
+        case Action::ResetBrightnessTable: camera_->resetBrightnessTable(); break;
+        case Action::StartWhiteBalance: camera_->startAutoWhiteBalance(true, this); break;
+        case Action::StartExposure: camera_->startAutoExposure(true, this); break;
+        case Action::SendRecord: camera_->sendCapInfo(); break;
+        case Action::RearmCameraButton:
+            // A fresh name prefix, and the button stays as it was: an operator who balanced
+            // the colours expects the camera button to go on working.
+            camera_->armCameraButton(camera_->triggerArmed(), this);
+            break;
+        case Action::ShowCompleted: showStatus("系统自适应完成，您可以进行图像采集。"); break;
+        case Action::WaitOneSecond: QThread::msleep(1000); break;
+        case Action::CloseStatus: closeStatus(); break;
+        case Action::EnableCapture: button(236)->setEnabled(true); break;
+        case Action::UpdateControls: updateControls(); break;
+        }
+    }
+}
+
+void CCaptureDialogWindow::updateControls() {
+    if (settingsWindow_) settingsWindow_->showValues(settings_);
+}
+
+void CCaptureDialogWindow::onSelfAdapt() {
+    if (camera_) carryOut(adaptation_.selfAdapt());
+}
+
+void CCaptureDialogWindow::onWhiteBalance() {
+    if (camera_) carryOut(adaptation_.whiteBalance());
 }
 
 void CCaptureDialogWindow::onAeFinished(int exposureStep) {
     if (!camera_) return;
-    capInfo_.exposure = exposureStep;
+    settings_.capInfo.exposure = exposureStep;
     camera_->capInfo().exposure = exposureStep;
-    if (!aeFinished_ || awbPending_) {
-        camera_->resetBrightnessTable();
-        showStatus("系统自适应完成，您可以进行图像采集。");
-        QThread::msleep(1000);
-        closeStatus();
-        button(236)->setEnabled(true);
-    }
-    if (continuousAe_) camera_->startAutoExposure(true, this);
-    aeFinished_ = true;
-    awbPending_ = false;
+    carryOut(adaptation_.exposureDone());
 }
 
 void CCaptureDialogWindow::onAwbFinished(uint32_t packed, int exposureStep) {
     if (!camera_) return;
-    capInfo_.gainRed = uint8_t(packed & 0xFF);
-    capInfo_.gainGreen = uint8_t(packed >> 8 & 0xFF);
-    capInfo_.gainBlue = uint8_t(packed >> 16 & 0xFF);
-    capInfo_.exposure = exposureStep;
+    settings_.applyWhiteBalance(packed, exposureStep);
     CapInfo &info = camera_->capInfo();
-    info.gainRed = capInfo_.gainRed;
-    info.gainGreen = capInfo_.gainGreen;
-    info.gainBlue = capInfo_.gainBlue;
+    info.gainRed = settings_.capInfo.gainRed;
+    info.gainGreen = settings_.capInfo.gainGreen;
+    info.gainBlue = settings_.capInfo.gainBlue;
     info.exposure = exposureStep;
-    XQ_SetCapInfo(camera_->device(), &info);
-    camera_->startAutoExposure(true, this);
-    camera_->armCameraButton(!camera_->triggerArmed(), this);
+    carryOut(adaptation_.whiteBalanceDone());
+}
+
+void CCaptureDialogWindow::onSliderMoved(int id, int position) {
+    if (!camera_) return;
+    const int kind = settings_.applySlider(id, position);
+    if (kind != CameraSettings::kNoParameter) camera_->setParameter(kind, position, 0);
+    updateControls();
+}
+
+void CCaptureDialogWindow::onListChanged(int id, int selection) {
+    if (camera_ && settings_.applyList(id, selection)) camera_->setColourMode(selection);
 }
 
 bool CCaptureDialogWindow::event(QEvent *e) {
@@ -353,6 +372,8 @@ bool CCaptureDialogWindow::event(QEvent *e) {
         case kAeFinishedMessage: onAeFinished(int(m->wParam())); return true;
         case kAwbFinishedMessage: onAwbFinished(uint32_t(m->wParam()), int(m->lParam())); return true;
         case kButtonPictureMessage: onButtonPicture(reinterpret_cast<const char *>(m->wParam())); return true;
+        case kSliderMovedMessage: onSliderMoved(int(m->wParam()), int(m->lParam())); return true;
+        case kListChangedMessage: onListChanged(int(m->wParam()), int(m->lParam())); return true;
         default: return true;
         }
     }
@@ -373,9 +394,9 @@ void CCaptureDialogWindow::onCapture() {
         capture->setEnabled(false);
         if (camera_->snapRectangleShown())
             camera_->takeSnapRectangle();
-        else if (imageType_ == 0)
+        else if (settings_.imageType == 0)
             camera_->takeStill(CXQ_Camera::Still::Jpeg);
-        else if (imageType_ == 1)
+        else if (settings_.imageType == 1)
             camera_->takeStill(CXQ_Camera::Still::Bmp);
         list_->addPicture(camera_->path, QString::fromStdString(camera_->baseName + ".jpg"));
         capture->setEnabled(true);
@@ -408,9 +429,14 @@ void CCaptureDialogWindow::onButtonPicture(const char *file) {
 }
 
 void CCaptureDialogWindow::onSettings() {
-    // The raw camera's settings window belongs to the settings work; the UVC camera has the
-    // capture library's own source dialog.
-    if (adapter_ && uvcViewStarted_) adapter_->VideoSource();
+    if (camera_) {
+        // One settings window at a time: a new one replaces the one open.
+        delete settingsWindow_.data();
+        settingsWindow_ = new CSettingsDialog(this, settings_);
+        settingsWindow_->show();
+    } else if (adapter_ && uvcViewStarted_) {
+        adapter_->VideoSource();
+    }
 }
 
 void CCaptureDialogWindow::onResolution(int index) {
@@ -418,8 +444,9 @@ void CCaptureDialogWindow::onResolution(int index) {
     int width = 0, height = 0;
     if (!parseResolution(dropList(212)->itemText(index).toStdString(), width, height)) return;
     camera_->setParameter(0, width, height);
-    capInfo_.columnOffset = 0;
-    capInfo_.rowOffset = 0;
+    settings_.capInfo.columnOffset = 0;
+    settings_.capInfo.rowOffset = 0;
+    updateControls();
 }
 
 void CCaptureDialogWindow::onPaper(int index) {
@@ -441,8 +468,7 @@ void CCaptureDialogWindow::onExposureStrength(int index) {
 
 void CCaptureDialogWindow::onAutoExposure(int index) {
     if (!camera_) return;
-    continuousAe_ = index == 0;
-    if (continuousAe_) camera_->startAutoExposure(true, this);
+    carryOut(adaptation_.setContinuousExposure(index == 0));
 }
 
 void CCaptureDialogWindow::onUvcPaper(int index) {
@@ -470,11 +496,12 @@ void CCaptureDialogWindow::updateTitle() {
 }
 
 void CCaptureDialogWindow::saveSettings() {
-    config_.SetContrast(unsigned(contrast_));
-    config_.SetExposure(unsigned(capInfo_.exposure));
-    config_.SetRGain(capInfo_.gainRed);
-    config_.SetGGain(capInfo_.gainGreen);
-    config_.SetBGain(capInfo_.gainBlue);
+    const CapInfo &info = settings_.capInfo;
+    config_.SetContrast(unsigned(settings_.contrast));
+    config_.SetExposure(unsigned(info.exposure));
+    config_.SetRGain(info.gainRed);
+    config_.SetGGain(info.gainGreen);
+    config_.SetBGain(info.gainBlue);
     config_.SaveConfig(kConfigPath);
 }
 
@@ -548,6 +575,7 @@ void CCaptureDialogWindow::tearDown() {
     if (tornDown_) return;
     tornDown_ = true;
     titleTimer_.stop();
+    delete settingsWindow_.data();
     closeStatus();
     preview_->setCamera(nullptr);
     if (adapter_) {
@@ -557,7 +585,7 @@ void CCaptureDialogWindow::tearDown() {
         adapter_.reset();
     }
     camera_.reset();
-    aeFinished_ = true;
+    adaptation_ = SelfAdaptation();
 }
 
 }  // namespace zel::control

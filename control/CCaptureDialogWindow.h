@@ -1,6 +1,7 @@
 #pragma once
 // The window of one capture session (dialog 201 "电子档案采集"): built by CCaptureDialog for
 // each DoModal call, started up, run modally and torn down. Every control carries its id.
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "XQCamAPI.h"
 #include "control/CXQ_Camera.h"
+#include "control/CSettingsDialog.h"
+#include "control/CameraSettings.h"
+#include "control/SelfAdaptation.h"
 #include "desk/common/CResizableDialog.h"
 
 class QComboBox;
@@ -65,7 +69,12 @@ public:
     CXQ_Camera *camera() const { return camera_.get(); }
     desk::CThumbListCtrl *list() const { return list_; }
     CSnapStatic *preview() const { return preview_; }
-    int imageType() const { return imageType_; }
+    int imageType() const { return settings_.imageType; }
+    // The values the settings window shows; the self-adaptation state.
+    const CameraSettings &settings() const { return settings_; }
+    const SelfAdaptation &adaptation() const { return adaptation_; }
+    // The settings window, or null.
+    CSettingsDialog *settingsWindow() const { return settingsWindow_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -91,9 +100,14 @@ private:
     void onAutoExposure(int index);
     void onUvcPaper(int index);
     void onUvcLock(int index);
+    void onSelfAdapt();
+    void onWhiteBalance();
     void onAeFinished(int exposureStep);
     void onAwbFinished(uint32_t packedGains, int exposureStep);
-    void firstStartSelfAdaptation();
+    void onSliderMoved(int id, int position);
+    void onListChanged(int id, int selection);
+    void carryOut(const SelfAdaptation::Actions &actions);
+    void updateControls();
     void updateTitle();
 
     bool deliverAll();
@@ -114,15 +128,11 @@ private:
     int uvcCaptureNumber_ = 0;
     desk::CProgressDialog *status_ = nullptr;
     ConfigIO config_;
-    CapInfo capInfo_{};  // the camera's settings as the session changed them
-    int contrast_ = 0;
-    int imageType_ = 0;
-    int colourMode_ = 0;
+    CameraSettings settings_;  // the camera's settings as the session changed them
+    SelfAdaptation adaptation_;
+    QPointer<CSettingsDialog> settingsWindow_;  // null once the operator closed it
     int selectedPaper_ = -1;
     bool needsSelfAdaptation_ = false;
-    bool aeFinished_ = true;
-    bool awbPending_ = false;
-    bool continuousAe_ = false;
     QTimer titleTimer_;
     bool started_ = false;
     bool ended_ = false;

@@ -141,6 +141,8 @@ void CXQ_Camera::setParameter(int kind, int a, int b) {
     XQ_SetCapInfo(device_, &capInfo_);
 }
 
+void CXQ_Camera::sendCapInfo() { XQ_SetCapInfo(device_, &capInfo_); }
+
 void CXQ_Camera::setColourMode(int mode) {
     colourMode_ = mode;
     XQ_SetParamColor(device_, mode);

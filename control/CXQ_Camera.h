@@ -58,6 +58,8 @@ public:
     // byte), 6 column offset, 7 row offset, 11 JPEG quality; others change nothing.
     void setParameter(int kind, int a, int b);
     void setColourMode(int mode);
+    // Sends the capture record as it stands (after a white-balance result was stored in it).
+    void sendCapInfo();
     void setAeLevel(int level);
     // Starts automatic exposure / white balance; the result is posted to context.
     void startAutoExposure(bool enable, QObject *context);

@@ -133,6 +133,14 @@ bool applyKey(std::string_view key, std::string_view value, std::string_view bas
         if (files::equalNoCase(value, "uneven")) e.evenLight = false;
         else if (files::equalNoCase(value, "even")) e.evenLight = true;
         else return false;
+    } else if (files::equalNoCase(key, "lamp")) {
+        expected = "normal, dark, bright or warm";
+        for (const char *lamp : {"normal", "dark", "bright", "warm"})
+            if (files::equalNoCase(value, lamp)) {
+                e.lamp = lamp;
+                return true;
+            }
+        return false;
     } else if (files::equalNoCase(key, "noise")) {
         expected = "a number from 0 to 64";
         return parseNumber(value, maxNoise, e.noise);

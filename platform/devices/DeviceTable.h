@@ -25,6 +25,9 @@ struct ZEL_PLATFORM_API DeviceEntry {
     std::vector<int> buttonPresses;  // stream frame numbers at which the button goes down (3 frames)
     Privacy privacy = Privacy::Off;
     bool evenLight = false;
+    // The lamp: normal, dark, bright or warm; empty for the scene's own (the dark, bright and
+    // warm scenes are the page under that lamp, the others lie under the normal lamp).
+    std::string lamp;
     double noise = 2.0;        // standard deviation in raw levels
     int defects = 12;          // stuck pixels
 

@@ -42,9 +42,12 @@ SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
     if (s == "white") setup.scene = std::make_shared<WhiteScene>();
     else if (s == "quadrants") setup.scene = std::make_shared<QuadrantScene>();
     else if (!entry.sceneIsFile()) setup.scene = std::make_shared<PageScene>();
-    if (s == "dark") setup.lighting.level = 0.02f;  // a dim room, or the lens covered
-    if (s == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page
-    if (s == "warm") setup.lighting.colour = {1.30f, 0.95f, 0.55f};  // an incandescent lamp
+    const std::string &lamp = entry.lamp.empty() && (s == "dark" || s == "bright" || s == "warm") ? s : entry.lamp;
+    if (lamp == "dark") setup.lighting.level = 0.02f;  // a dim room, or the lens covered
+    if (lamp == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page
+    // An incandescent lamp: red over twice as strong as blue, yet within what the camera's
+    // gains (up to 62, about twice the neutral 32) can balance on white paper.
+    if (lamp == "warm") setup.lighting.colour = {1.45f, 0.95f, 0.69f};
     if (entry.sceneIsFile()) {
         std::string why;
         auto image = SceneImage::load(s, &why);

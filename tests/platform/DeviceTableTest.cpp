@@ -45,7 +45,8 @@ TEST(DeviceTableTest, ReadsEveryKey) {
     auto entries = parse(
         "[cam]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0050\\7&1\nname=Left camera\nscene=warm\nfault=stall-after:25\n"
         "button=press-at:40, 90\nprivacy=locked\nlight=even\nnoise=0\ndefects=3\ncolour=blue\n"
-        "[c2]\nmodel=raw\ninstance=X\\2\nfault=slow:250\nscene=Warm\n[c3]\nmodel=uvc\nfault=stall\n");
+        "[c2]\nmodel=raw\ninstance=X\\2\nfault=slow:250\nscene=Warm\n[c3]\nmodel=uvc\nfault=stall\nscene=white\n"
+        "lamp=Warm\n");
     ASSERT_EQ(entries.size(), 3u);
     const DeviceEntry &e = entries[0];
     EXPECT_EQ(e.instance, "USB\\VID_FEA7&PID_0050\\7&1");
@@ -62,6 +63,9 @@ TEST(DeviceTableTest, ReadsEveryKey) {
     EXPECT_EQ(entries[1].faultValue, 250);
     EXPECT_EQ(entries[1].scene, "warm");
     EXPECT_EQ(entries[2].fault, DeviceEntry::FaultKind::Stall);
+    EXPECT_EQ(entries[2].scene, "white");
+    EXPECT_EQ(entries[2].lamp, "warm");
+    EXPECT_EQ(e.lamp, "");  // the scene's own
 }
 
 TEST(DeviceTableTest, BadValuesAreReportedWithSectionAndKeyAndSkipTheDevice) {
@@ -77,7 +81,7 @@ TEST(DeviceTableTest, BadValuesAreReportedWithSectionAndKeyAndSkipTheDevice) {
         {"button=press-at:0", "button"}, {"button=sometimes", "button"},    {"privacy=maybe", "privacy"},
         {"light=dim", "light"},          {"noise=-1", "noise"},             {"noise=1e9", "noise"},
         {"noise=two", "noise"},          {"defects=12.5", "defects"},       {"defects=100000", "defects"},
-        {"name=", "name"},
+        {"name=", "name"},               {"lamp=sunny", "lamp"},
     };
     for (const Case &c : cases) {
         std::string errors;

@@ -227,6 +227,23 @@ TEST(SimSensorTest, ScenesDifferAsNamed) {
     EXPECT_GT(paper, f.size() / 3);
 }
 
+TEST(SimSensorTest, TheLampLightsAnySceneAndOverridesTheScenesOwn) {
+    const auto meanOf = [](const char *scene, const char *lamp) {
+        Sensor s("USB\\VID_FEA7&PID_0030\\1", scene, true);
+        s.entry.lamp = lamp;
+        std::ostringstream errors;
+        s.setup = sceneFor(s.entry, errors);
+        const auto f = s.frame(SensorGeometry::of(s.type, 512, 384, 768, 576, false), 600);
+        return std::array<double, 3>{siteMean(f, 512, 0, 0), siteMean(f, 512, 0, 1), siteMean(f, 512, 1, 1)};
+    };
+    const auto white = meanOf("white", ""), warm = meanOf("white", "warm"), bright = meanOf("white", "bright");
+    EXPECT_GT(warm[0] / warm[2], 2.0 * white[0] / white[2]);
+    EXPECT_GT(bright[1], white[1] * 3);
+    const auto page = meanOf("page", ""), warmScene = meanOf("warm", ""), warmNormal = meanOf("warm", "normal");
+    EXPECT_EQ(warmNormal, page);  // the warm scene is the page under the warm lamp
+    EXPECT_NE(warmScene, page);
+}
+
 // Brightness of a mosaic as automatic exposure measures it: the luma of five 320 x 240
 // windows, red-first cells.
 int exposureLevel(const std::vector<uint8_t> &m, int width, int height) {
