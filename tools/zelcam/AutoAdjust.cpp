@@ -1,11 +1,14 @@
 #include "tools/zelcam/AutoAdjust.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <ostream>
 #include <thread>
 
 #include "XQCamAPI.h"
+#include "tools/zelcam/Interrupt.h"
 
 namespace zel::tools {
 
@@ -30,18 +33,21 @@ void awbDone(uintptr_t packed, uintptr_t step, void *context) {
     d->done = true;
 }
 
-// Waits for the callback, showing the seconds passed; false after waitSeconds.
+// Waits for the callback, showing the seconds passed on a terminal; false after waitSeconds
+// or Ctrl-C.
 bool await(const Done &d, const char *what, int waitSeconds, std::ostream &out) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
+    const bool counting = ::isatty(STDERR_FILENO);
     int shown = -1;
-    while (!d.done) {
+    while (!d.done && !interrupted()) {
         const int seconds = int(duration_cast<std::chrono::seconds>(steady_clock::now() - start).count());
         if (seconds >= waitSeconds) break;
-        if (seconds != shown) out << "\r" << what << " ... " << (shown = seconds) << " s" << std::flush;
+        if (counting && seconds != shown) out << "\r" << what << " ... " << (shown = seconds) << " s" << std::flush;
         std::this_thread::sleep_for(milliseconds(20));
     }
-    out << "\r" << what << " ... " << (d.done ? "done" : "gave up") << "      \n" << std::flush;
+    out << (counting ? "\r" : "") << what << " ... " << (d.done ? "done" : interrupted() ? "stopped" : "gave up")
+        << (counting ? "      \n" : "\n") << std::flush;
     return d.done;
 }
 
