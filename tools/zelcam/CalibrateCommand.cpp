@@ -177,7 +177,8 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     }
     RawCamera camera;
     if (!camera.open(index, 0, 0, "calibrate", err)) return exitFailed;
-    return what == "pixels" ? calibratePixels(camera, wait, out, err) : calibrateShading(camera, wait, out, err);
+    // Progress and results go to standard error, as every command's do.
+    return what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
 }
 
 }  // namespace zel::tools
