@@ -1,7 +1,8 @@
 #pragma once
 // What a command has written, told as it happens and summed up at the end: one progress line
 // on standard error per stored file ("[2/5] wrote page-002.jpg (123456 bytes)"), and with
-// --json one JSON document on standard output when the command ends, whatever the outcome:
+// --json one JSON document on standard output once the command has started storing, also
+// when it fails or is stopped then:
 //   {"command":"still","status":0,"files":[{"name":"page-001.jpg","path":"/home/u/page-001.jpg","bytes":123456}]}
 // (status: the exit code; name as given, path the host file).
 #include <iosfwd>
