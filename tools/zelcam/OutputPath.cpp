@@ -3,8 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "platform/files/PathMapper.h"
@@ -53,9 +52,9 @@ bool mayFill(const OutputPath &folder, const char *command, std::ostream &err) {
         return false;
     };
     if (folder.host.empty()) return refuse("the name is not a valid folder name here");
+    std::error_code e;
+    std::filesystem::create_directories(folder.host, e);  // the capture library makes only the last level
     struct stat st {};
-    if (::stat(folder.host.c_str(), &st) != 0 && ::mkdir(folder.host.c_str(), 0777) != 0)
-        return refuse(std::strerror(errno));
     if (::stat(folder.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return refuse("it is a file, not a folder");
     if (::access(folder.host.c_str(), W_OK | X_OK) != 0) return refuse("the folder takes no new files");
     return true;

@@ -21,8 +21,8 @@ OutputPath outputPath(const std::string &given);
 // with one line on err: "zelcam <command>: could not <verb> <name>: <why>".
 bool mayWrite(const OutputPath &path, bool force, const char *command, std::ostream &err, const char *verb = "write");
 
-// Whether a folder given for pictures can hold them: it exists or can be made (one level, as
-// the capture library makes it), and is not a file. False with one line on err.
+// Whether a folder given for pictures can hold them: it exists or is made (with the folders
+// above it), and is not a file. False with one line on err.
 bool mayFill(const OutputPath &folder, const char *command, std::ostream &err);
 
 // Bytes of the file now at the path, found again as the libraries find it; -1 when none.
