@@ -7,18 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
 #include "tools/zelcam/Options.h"
+#include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/RawCamera.h"
+#include "tools/zelcam/Waiting.h"
 
 namespace zel::tools {
 
@@ -58,22 +58,10 @@ FileStamp stampOf(const char *name) {
 
 // Waits until the library has written the file anew, counting the seconds on out.
 bool awaitNewFile(const char *name, const FileStamp &before, const char *what, int waitSeconds, std::ostream &out) {
-    using namespace std::chrono;
-    const auto start = steady_clock::now();
-    int shown = -1;
-    for (;;) {
+    return waitFor([&] {
         const FileStamp now = stampOf(name);
-        if (now.exists && !(now == before)) break;
-        const int seconds = int(duration_cast<std::chrono::seconds>(steady_clock::now() - start).count());
-        if (seconds >= waitSeconds) {
-            out << "\r" << what << " ... gave up      \n" << std::flush;
-            return false;
-        }
-        if (seconds != shown) out << "\r" << what << " ... " << (shown = seconds) << " s" << std::flush;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    out << "\r" << what << " ... done      \n" << std::flush;
-    return true;
+        return now.exists && !(now == before);
+    }, what, waitSeconds, out) == WaitEnd::Done;
 }
 
 // Mean raw level of a frame grabbed at the camera's opening exposure: a covered lens reads
@@ -170,7 +158,8 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
         return exitUsage;
     }
     // The library writes silently and loads from the current folder when it opens the camera.
-    if (::access(dir.c_str(), W_OK | X_OK) != 0 || ::chdir(dir.c_str()) != 0) {
+    const std::string folder = outputPath(dir).host;
+    if (folder.empty() || ::access(folder.c_str(), W_OK | X_OK) != 0 || ::chdir(folder.c_str()) != 0) {
         err << "zelcam calibrate: cannot write the calibration files in '" << dir << "': " << std::strerror(errno)
             << "\n";
         return exitFailed;

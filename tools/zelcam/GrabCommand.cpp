@@ -155,8 +155,10 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         return r[2] > r[0];
     };
     bool delivers = false;
-    while (std::chrono::steady_clock::now() < end && !(delivers = shown() && (grabWhole(&context, nullptr) & 0xFF)))
+    while (std::chrono::steady_clock::now() < end && !interrupted() &&
+           !(delivers = shown() && (grabWhole(&context, nullptr) & 0xFF)))
         pump(0.05);
+    if (interrupted()) return finish(exitInterrupted);
     if (!delivers) {
         err << "zelcam grab: the camera delivers no picture: it has stalled or was disconnected; check the camera "
                "and its cable\n";

@@ -98,7 +98,7 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         XQ_SetParamColor(camera.handle, color == 3 || color == 4 ? 0 : color);
         if (!camera.startView(err, "still")) return exitFailed;
         if (!autoWhiteBalance(camera, wait, "still", err, err) || !autoExposure(camera, 1, wait, "still", err, err))
-            return exitFailed;
+            return interrupted() ? exitInterrupted : exitFailed;
         if (!usePage && !prompt) XQ_StopView(camera.handle);
         camera.refreshInfo();
     }
