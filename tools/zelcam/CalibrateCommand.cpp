@@ -15,10 +15,12 @@
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/RawCamera.h"
 #include "tools/zelcam/Waiting.h"
+#include "tools/zelcam/WrittenFiles.h"
 
 namespace zel::tools {
 
@@ -33,7 +35,8 @@ void help(std::ostream &out) {
            "              uneven light after setting the exposure (XQCMOS.lvf)\n\n"
            "  --dir DIR   folder of the calibration files (default: the current folder)\n"
            "  --index N   camera index as 'zelcam list' shows it (default 1)\n"
-           "  --wait S    give each step at most S seconds (default 30)\n\n"
+           "  --wait S    give each step at most S seconds (default 30)\n"
+           "  --json      print the written file as JSON on standard output\n\n"
            "A simulated camera shows what its device table says: scene=dark is a covered lens,\n"
            "scene=white a white sheet (see docs/devices.md).\n";
 }
@@ -98,8 +101,7 @@ int calibratePixels(RawCamera &camera, int wait, std::ostream &out, std::ostream
         err << "zelcam calibrate: the bad-pixel table was not written within " << wait << " s\n";
         return exitFailed;
     }
-    const FileStamp after = stampOf("XQCMOS.bpt");
-    out << "found " << after.size / 4 << " bad pixels; wrote XQCMOS.bpt (" << after.size << " bytes)\n";
+    out << "found " << stampOf("XQCMOS.bpt").size / 4 << " bad pixels\n";
     return 0;
 }
 
@@ -134,7 +136,6 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
         err << "zelcam calibrate: the shading table was not written within " << wait << " s\n";
         return exitFailed;
     }
-    out << "wrote XQCMOS.lvf (" << stampOf("XQCMOS.lvf").size << " bytes)\n";
     return 0;
 }
 
@@ -143,8 +144,10 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
 int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string what, dir = ".";
     int index = 1, wait = 30;
+    bool json = false;
     const CommandLine line{"calibrate",
-                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600)},
+                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600),
+                            flag("--json", json)},
                            help,
                            [&](const std::string &word) {
                                if ((word != "pixels" && word != "shading") || !what.empty()) return false;
@@ -167,7 +170,15 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     RawCamera camera;
     if (!camera.open(index, 0, 0, "calibrate", err)) return exitFailed;
     // Progress and results go to standard error, as every command's do.
-    return what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
+    const int code = what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
+    WrittenFiles written("calibrate", json, out, err);
+    if (code == 0) {
+        const char *name = what == "pixels" ? "XQCMOS.bpt" : "XQCMOS.lvf";
+        OutputPath file = outputPath(name);  // in the calibration folder, now the current one
+        file.given = dir == "." ? name : dir + "/" + name;
+        written.add(file, stampOf(name).size);
+    }
+    return written.finish(interrupted() ? exitInterrupted : code);
 }
 
 }  // namespace zel::tools
