@@ -174,9 +174,7 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     WrittenFiles written("calibrate", json, out, err);
     if (code == 0) {
         const char *name = what == "pixels" ? "XQCMOS.bpt" : "XQCMOS.lvf";
-        OutputPath file = outputPath(name);  // in the calibration folder, now the current one
-        file.given = dir == "." ? name : dir + "/" + name;
-        written.add(file, stampOf(name).size);
+        written.add(outputPath(name), stampOf(name).size);  // in the calibration folder, now the current one
     }
     return written.finish(interrupted() ? exitInterrupted : code);
 }
