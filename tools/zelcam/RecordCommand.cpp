@@ -18,6 +18,10 @@
 namespace zel::tools {
 
 namespace {
+
+// How long the first frame may take: a full-size frame of a slow camera, well under this.
+constexpr int kFirstFrameMs = 5000;
+
 void help(std::ostream &out) {
     out << "Usage: zelcam record [options]\n\n"
            "Records the raw-sensor camera's live picture into an AVI file.\n\n"
@@ -60,10 +64,16 @@ int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostr
     XQ_SetParamColor(camera.handle, color);
     if (!camera.startView(err, "record")) return exitFailed;
     XQ_SetShowVideo(camera.handle, 0);
+    // The clock starts with the camera's first frame; a camera that gives none is stalled.
+    const auto stalled = [&] {
+        err << "zelcam record: the camera delivered no picture: it has stalled or was disconnected\n";
+        return exitFailed;
+    };
+    if (!camera.waitFrames(1, kFirstFrameMs)) return interrupted() ? exitInterrupted : stalled();
     XQ_CaptureToAvi(camera.handle, 1, file.library.c_str());
     // Counted in seconds on a terminal, a line each second elsewhere; Ctrl-C ends early.
     const bool terminal = ::isatty(STDERR_FILENO);
-    const int framesBefore = camera.framesSeen();
+    const int framesAtStart = camera.framesSeen();
     const auto start = std::chrono::steady_clock::now();
     int recorded = 0;
     while (recorded < seconds && !interrupted()) {
@@ -76,15 +86,16 @@ int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostr
         err << (terminal ? "\r" : "") << "recording " << recorded << "/" << seconds << " s, " << fps << " frames/s"
             << (terminal ? "" : "\n") << std::flush;
     }
+    // A recording holds at least one frame, however slowly the camera delivers.
+    for (int waited = 0; camera.framesSeen() <= framesAtStart && waited < kFirstFrameMs && !interrupted(); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (terminal) err << "\n";
     XQ_CaptureToAvi(camera.handle, 0, file.library.c_str());
     WrittenFiles written("record", json, out, err);
     const long long bytes = writtenBytes(file);
     if (bytes <= 0) {
-        if (camera.framesSeen() == framesBefore)
-            err << "zelcam record: the camera delivered no picture: it has stalled or was disconnected\n";
-        else
-            err << "zelcam record: could not write " << file.given << " (the camera works; is the disk full?)\n";
+        if (camera.framesSeen() <= framesAtStart) return written.finish(stalled());
+        err << "zelcam record: could not write " << file.given << " (the camera works; is the disk full?)\n";
         return written.finish(exitFailed);
     }
     written.add(file, bytes);
