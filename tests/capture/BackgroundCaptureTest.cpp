@@ -119,6 +119,11 @@ TEST_F(BackgroundCaptureTest, AStalledCamerasLastFrameIsStoredOnce) {
 // The loops report to nobody through the exports: a picture that cannot be stored, and a
 // camera that stops delivering, are told through the library's messages.
 TEST_F(BackgroundCaptureTest, FailedPicturesAndStallsAreReported) {
+    zel::dev::DeviceManager::instance().clear();
+    entry_.fault = DeviceEntry::FaultKind::StallAfter;
+    entry_.faultValue = 1;
+    zel::sim::attachDevice(entry_);
+    ASSERT_TRUE(start());
     std::mutex mutex;
     std::vector<std::string> messages;
     const auto previous = zel::log::setSink([&](zel::log::Category category, zel::log::Level, std::string_view m) {
@@ -131,11 +136,6 @@ TEST_F(BackgroundCaptureTest, FailedPicturesAndStallsAreReported) {
             if (m.find(text) != std::string::npos) return true;
         return false;
     };
-    zel::dev::DeviceManager::instance().clear();
-    entry_.fault = DeviceEntry::FaultKind::StallAfter;
-    entry_.faultValue = 1;
-    zel::sim::attachDevice(entry_);
-    ASSERT_TRUE(start());
     fs::create_directories(base_ / "blocked");
     std::ofstream(base_ / "blocked" / "pictures") << "a file where the folder would be";
     EXPECT_NE(StartAutoCollect(1, (base_ / "blocked" / "pictures").c_str()), 0);
@@ -143,7 +143,7 @@ TEST_F(BackgroundCaptureTest, FailedPicturesAndStallsAreReported) {
     StopAutoCollect();
     EXPECT_NE(StartAutoCollect(1, folder_.c_str()), 0);
     EXPECT_TRUE(zel::test::pumpUntil([&] { return said("capture: the camera delivers no new frames"); }));
-    StopAutoCollect();
+    Uninitialize();  // ends the loops before the sink's state goes
     zel::log::setSink(previous);
 }
 
