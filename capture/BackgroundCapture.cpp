@@ -1,13 +1,13 @@
 #include "capture/BackgroundCapture.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "capture/CaptureFileName.h"
 #include "capture/CaptureSound.h"
 #include "capture/FrameGrab.h"
 #include "capture/VideoWindow.h"
+#include "platform/log/Log.h"
 
 namespace zel::capture::background {
 
@@ -24,9 +24,12 @@ void sleepWhile(uint64_t milliseconds, KeepOn keepOn) {
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), end - std::chrono::steady_clock::now()));
 }
 
+// The loops report to nobody: a picture that could not be stored is told through the
+// library's messages, so that a program running a loop (and its user) can learn of it.
 void storePicture(VideoWindow *window, const std::string &folder, uint64_t *newerThan = nullptr) {
     const std::string path = captureFilePath(folder);
-    grab::selectionToJpeg(window, window->context(), path.c_str(), newerThan);
+    if (!grab::selectionToJpeg(window, window->context(), path.c_str(), newerThan))
+        log::write(log::Category::Capture, log::Level::Error, "capture: could not store " + path);
     playCaptureSound();
 }
 
@@ -42,7 +45,9 @@ void autoCollect(VideoWindow *window, std::string folder, std::stop_token stop) 
         if (window->context()) {
             const bool fresh = window->framesDelivered() > lastStored;
             if (fresh) storePicture(window, folder, &lastStored);
-            else if (!stalled) std::fprintf(stderr, "capture: the camera delivers no new frames; no picture stored\n");
+            else if (!stalled)
+                log::write(log::Category::Capture, log::Level::Warning,
+                           "capture: the camera delivers no new frames; no picture stored");
             stalled = !fresh;
         }
         sleepWhile(uint64_t(interval) * 1000, running);

@@ -17,7 +17,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$root/build/bin/ZelDesk" "$@"
 fi
 
-# The device list first, then pages from the simulated raw camera into out/pages.
+# The device list first, then pages from the simulated raw camera into out/pages (those of
+# an earlier run replaced).
 build/bin/zelcam list
 mkdir -p out/pages
-exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 100,50,1900,1450 "$@"
+exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 100,50,1900,1450 --force "$@"

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "CaptureTestSupport.h"
 #include "tests/support/Wait.h"
 #include "platform/devices/DeviceIo.h"
+#include "platform/log/Log.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "platform/sys/Clock.h"
 #include "zel/window.h"
@@ -111,6 +114,37 @@ TEST_F(BackgroundCaptureTest, AStalledCamerasLastFrameIsStoredOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     StopAutoCollect();
     EXPECT_EQ(names(folder_), std::set<std::string>{"XXXX20120310080509.jpg"});
+}
+
+// The loops report to nobody through the exports: a picture that cannot be stored, and a
+// camera that stops delivering, are told through the library's messages.
+TEST_F(BackgroundCaptureTest, FailedPicturesAndStallsAreReported) {
+    zel::dev::DeviceManager::instance().clear();
+    entry_.fault = DeviceEntry::FaultKind::StallAfter;
+    entry_.faultValue = 1;
+    zel::sim::attachDevice(entry_);
+    ASSERT_TRUE(start());
+    std::mutex mutex;
+    std::vector<std::string> messages;
+    const auto previous = zel::log::setSink([&](zel::log::Category category, zel::log::Level, std::string_view m) {
+        std::lock_guard lock(mutex);
+        if (category == zel::log::Category::Capture) messages.emplace_back(m);
+    });
+    const auto said = [&](const std::string &text) {
+        std::lock_guard lock(mutex);
+        for (const std::string &m : messages)
+            if (m.find(text) != std::string::npos) return true;
+        return false;
+    };
+    fs::create_directories(base_ / "blocked");
+    std::ofstream(base_ / "blocked" / "pictures") << "a file where the folder would be";
+    EXPECT_NE(StartAutoCollect(1, (base_ / "blocked" / "pictures").c_str()), 0);
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return said("capture: could not store "); }));
+    StopAutoCollect();
+    EXPECT_NE(StartAutoCollect(1, folder_.c_str()), 0);
+    EXPECT_TRUE(zel::test::pumpUntil([&] { return said("capture: the camera delivers no new frames"); }));
+    Uninitialize();  // ends the loops before the sink's state goes
+    zel::log::setSink(previous);
 }
 
 TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {

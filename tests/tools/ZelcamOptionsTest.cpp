@@ -1,5 +1,5 @@
 // Every subcommand reads its command line by the one option table: the same three errors in
-// the same words, exit code 2.
+// the same words, exit code 2; a bad value is told what the option allows.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -49,14 +49,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"grab --size", "zelcam grab: missing value for --size\n"},
                       Case{"list --class=printer",
                            "zelcam list: bad value 'printer' for --class (expected camera, usb, video or all)\n"},
-                      Case{"still --size 640", "zelcam still: bad value '640' for --size\n"},
-                      Case{"record --size 0x480", "zelcam record: bad value '0x480' for --size\n"},
-                      Case{"preview --window 10x", "zelcam preview: bad value '10x' for --window\n"},
-                      Case{"grab --size=640x-1", "zelcam grab: bad value '640x-1' for --size\n"},
-                      Case{"calibrate pixels --index 1x", "zelcam calibrate: bad value '1x' for --index\n"},
-                      Case{"grab --every 0 --folder d", "zelcam grab: bad value '0' for --every\n"},
+                      Case{"still --size 640", "zelcam still: bad value '640' for --size (expected WxH, each side 1..65535)\n"},
+                      Case{"record --size 0x480", "zelcam record: bad value '0x480' for --size (expected WxH, each side 1..65535)\n"},
+                      Case{"preview --window 10x", "zelcam preview: bad value '10x' for --window (expected WxH, each side 1..8192)\n"},
+                      Case{"grab --size=640x-1", "zelcam grab: bad value '640x-1' for --size (expected WxH, each side 1..65535)\n"},
+                      Case{"calibrate pixels --index 1x", "zelcam calibrate: bad value '1x' for --index (expected 1..64)\n"},
+                      Case{"grab --every 0 --folder d", "zelcam grab: bad value '0' for --every (expected 1 or more)\n"},
                       Case{"grab --button=1", "zelcam grab: bad value '1' for --button\n"},
-                      Case{"preview --window 9000x10", "zelcam preview: bad value '9000x10' for --window\n"}),
+                      Case{"grab --turns 4 --bmp x.bmp", "zelcam grab: bad value '4' for --turns (expected 0..3)\n"},
+                      Case{"grab --area 0,0,0,5 --bmp x.bmp",
+                           "zelcam grab: bad value '0,0,0,5' for --area (expected X,Y,W,H with X and Y 0..2000, W and H "
+                           "1..2000)\n"},
+                      Case{"still --size 2147483647x2147483647",
+                           "zelcam still: bad value '2147483647x2147483647' for --size (expected WxH, each side 1..65535)\n"},
+                      Case{"grab --size 4294967297x1 --bmp x.bmp",
+                           "zelcam grab: bad value '4294967297x1' for --size (expected WxH, each side 1..65535)\n"},
+                      Case{"preview --window 9000x10", "zelcam preview: bad value '9000x10' for --window (expected WxH, each side 1..8192)\n"}),
     nameOf);
 
 }  // namespace

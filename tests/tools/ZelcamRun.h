@@ -34,6 +34,38 @@ inline Result zelcam(const std::string &args, const std::string &table = "", con
     return run;
 }
 
+// As zelcam(), with standard output and standard error apart; extra goes before the
+// redirections (an input file: "< page.txt"; variables: set in front with env).
+struct SplitResult {
+    std::string out, err;
+    int status = -1;
+};
+inline SplitResult zelcamSplit(const std::string &args, const std::string &table = "", const std::string &dir = "",
+                               const std::string &environment = "") {
+    char errName[] = "/tmp/zelcam-stderr-XXXXXX";
+    const int fd = mkstemp(errName);
+    if (fd < 0) return {};
+    close(fd);
+    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' " +
+                                environment + " '" ZELCAM_PATH "' " + args + " 2>'" + errName + "'";
+    SplitResult run;
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (FILE *f = fopen(errName, "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), f)) > 0) run.err.append(buffer.data(), n);
+        fclose(f);
+    }
+    unlink(errName);
+    return run;
+}
+
 // Output of another program (an independent decoder); empty when it cannot run.
 inline std::string outputOf(const std::string &command) {
     std::string text;

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         StillCase{"PageRectangle", "crop.jpg", "--page 1100,850,100,50 --quality 60", "crop.jpg", 1000, 800, "wrote"},
         StillCase{"PageClippedToThePicture", "clip.jpg", "--page 1000,50,1500,850 --size 1280x1024", "clip.jpg", 280,
                   800, "wrote"},
-        StillCase{"SeriesOfTwo", "page.jpg", "--count 2 --size 640x480", "page-2.jpg", 640, 480, "[2/2] wrote"},
+        StillCase{"SeriesOfTwo", "page.jpg", "--count 2 --size 640x480", "page-002.jpg", 640, 480, "[2/2] wrote"},
         StillCase{"AfterWhiteBalanceAndExposure", "auto.jpg", "--auto --size 1280x1024", "auto.jpg", 1280, 1024,
                   "exposure: step"}));
 

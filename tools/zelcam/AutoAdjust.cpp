@@ -1,11 +1,10 @@
 #include "tools/zelcam/AutoAdjust.h"
 
 #include <atomic>
-#include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "XQCamAPI.h"
+#include "tools/zelcam/Waiting.h"
 
 namespace zel::tools {
 
@@ -30,21 +29,6 @@ void awbDone(uintptr_t packed, uintptr_t step, void *context) {
     d->done = true;
 }
 
-// Waits for the callback, showing the seconds passed; false after waitSeconds.
-bool await(const Done &d, const char *what, int waitSeconds, std::ostream &out) {
-    using namespace std::chrono;
-    const auto start = steady_clock::now();
-    int shown = -1;
-    while (!d.done) {
-        const int seconds = int(duration_cast<std::chrono::seconds>(steady_clock::now() - start).count());
-        if (seconds >= waitSeconds) break;
-        if (seconds != shown) out << "\r" << what << " ... " << (shown = seconds) << " s" << std::flush;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    out << "\r" << what << " ... " << (d.done ? "done" : "gave up") << "      \n" << std::flush;
-    return d.done;
-}
-
 // The last exposure sent reaches the sensor within a few frames.
 constexpr int kSettleFrames = 4;
 constexpr int kSettleMs = 5000;
@@ -55,10 +39,12 @@ bool autoWhiteBalance(RawCamera &camera, int waitSeconds, const char *command, s
     Done done;
     XQ_SetShowAutoMark(camera.handle, 0);
     XQ_SetDoAWB(camera.handle, 1, 0, awbDone, &done);
-    if (!await(done, "white balance", waitSeconds, out)) {
+    if (const WaitEnd end = waitFor([&] { return done.done.load(); }, "white balance", waitSeconds, out);
+        end != WaitEnd::Done) {
         XQ_SetDoAWB(camera.handle, 0, 0, nullptr, nullptr);
-        err << "zelcam " << command << ": white balance did not settle within " << waitSeconds
-            << " s (a monochrome camera has none; otherwise check the light or give more --wait)\n";
+        if (end == WaitEnd::GaveUp)
+            err << "zelcam " << command << ": white balance did not settle within " << waitSeconds
+                << " s (check the light or give more --wait)\n";
         return false;
     }
     const uintptr_t packed = done.first;
@@ -73,10 +59,12 @@ bool autoExposure(RawCamera &camera, int level, int waitSeconds, const char *com
     Done done;
     XQ_SetAELevel(camera.handle, level);
     XQ_SetDoAE(camera.handle, 1, 0, aeDone, &done);
-    if (!await(done, "exposure", waitSeconds, out)) {
+    if (const WaitEnd end = waitFor([&] { return done.done.load(); }, "exposure", waitSeconds, out);
+        end != WaitEnd::Done) {
         XQ_SetDoAE(camera.handle, 0, 0, nullptr, nullptr);
-        err << "zelcam " << command << ": exposure did not settle within " << waitSeconds
-            << " s (check the light or give more --wait)\n";
+        if (end == WaitEnd::GaveUp)
+            err << "zelcam " << command << ": exposure did not settle within " << waitSeconds
+                << " s (check the light or give more --wait)\n";
         return false;
     }
     const uintptr_t step = done.first;

@@ -7,18 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
+#include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/RawCamera.h"
+#include "tools/zelcam/Waiting.h"
+#include "tools/zelcam/WrittenFiles.h"
 
 namespace zel::tools {
 
@@ -33,7 +35,8 @@ void help(std::ostream &out) {
            "              uneven light after setting the exposure (XQCMOS.lvf)\n\n"
            "  --dir DIR   folder of the calibration files (default: the current folder)\n"
            "  --index N   camera index as 'zelcam list' shows it (default 1)\n"
-           "  --wait S    give each step at most S seconds (default 30)\n\n"
+           "  --wait S    give each step at most S seconds (default 30)\n"
+           "  --json      print the written file as JSON on standard output\n\n"
            "A simulated camera shows what its device table says: scene=dark is a covered lens,\n"
            "scene=white a white sheet (see docs/devices.md).\n";
 }
@@ -58,22 +61,10 @@ FileStamp stampOf(const char *name) {
 
 // Waits until the library has written the file anew, counting the seconds on out.
 bool awaitNewFile(const char *name, const FileStamp &before, const char *what, int waitSeconds, std::ostream &out) {
-    using namespace std::chrono;
-    const auto start = steady_clock::now();
-    int shown = -1;
-    for (;;) {
+    return waitFor([&] {
         const FileStamp now = stampOf(name);
-        if (now.exists && !(now == before)) break;
-        const int seconds = int(duration_cast<std::chrono::seconds>(steady_clock::now() - start).count());
-        if (seconds >= waitSeconds) {
-            out << "\r" << what << " ... gave up      \n" << std::flush;
-            return false;
-        }
-        if (seconds != shown) out << "\r" << what << " ... " << (shown = seconds) << " s" << std::flush;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    out << "\r" << what << " ... done      \n" << std::flush;
-    return true;
+        return now.exists && !(now == before);
+    }, what, waitSeconds, out) == WaitEnd::Done;
 }
 
 // Mean raw level of a frame grabbed at the camera's opening exposure: a covered lens reads
@@ -110,8 +101,7 @@ int calibratePixels(RawCamera &camera, int wait, std::ostream &out, std::ostream
         err << "zelcam calibrate: the bad-pixel table was not written within " << wait << " s\n";
         return exitFailed;
     }
-    const FileStamp after = stampOf("XQCMOS.bpt");
-    out << "found " << after.size / 4 << " bad pixels; wrote XQCMOS.bpt (" << after.size << " bytes)\n";
+    out << "found " << stampOf("XQCMOS.bpt").size / 4 << " bad pixels\n";
     return 0;
 }
 
@@ -146,7 +136,6 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
         err << "zelcam calibrate: the shading table was not written within " << wait << " s\n";
         return exitFailed;
     }
-    out << "wrote XQCMOS.lvf (" << stampOf("XQCMOS.lvf").size << " bytes)\n";
     return 0;
 }
 
@@ -155,8 +144,10 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
 int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string what, dir = ".";
     int index = 1, wait = 30;
+    bool json = false;
     const CommandLine line{"calibrate",
-                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600)},
+                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600),
+                            flag("--json", json)},
                            help,
                            [&](const std::string &word) {
                                if ((word != "pixels" && word != "shading") || !what.empty()) return false;
@@ -170,14 +161,22 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
         return exitUsage;
     }
     // The library writes silently and loads from the current folder when it opens the camera.
-    if (::access(dir.c_str(), W_OK | X_OK) != 0 || ::chdir(dir.c_str()) != 0) {
+    const std::string folder = outputPath(dir).host;
+    if (folder.empty() || ::access(folder.c_str(), W_OK | X_OK) != 0 || ::chdir(folder.c_str()) != 0) {
         err << "zelcam calibrate: cannot write the calibration files in '" << dir << "': " << std::strerror(errno)
             << "\n";
         return exitFailed;
     }
     RawCamera camera;
     if (!camera.open(index, 0, 0, "calibrate", err)) return exitFailed;
-    return what == "pixels" ? calibratePixels(camera, wait, out, err) : calibrateShading(camera, wait, out, err);
+    // Progress and results go to standard error, as every command's do.
+    const int code = what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
+    WrittenFiles written("calibrate", json, out, err);
+    if (code == 0) {
+        const char *name = what == "pixels" ? "XQCMOS.bpt" : "XQCMOS.lvf";
+        written.add(outputPath(name), stampOf(name).size);  // in the calibration folder, now the current one
+    }
+    return written.finish(interrupted() ? exitInterrupted : code);
 }
 
 }  // namespace zel::tools

@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Capture.h"
 #include "platform/dl/DynamicLibrary.h"
-#include "platform/files/PathMapper.h"
 #include "platform/image/BitmapInfoHeader.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Diagnostics.h"
+#include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
+#include "tools/zelcam/OutputPath.h"
+#include "tools/zelcam/UvcConnection.h"
+#include "tools/zelcam/WrittenFiles.h"
 #include "zel/window.h"
 
 namespace zel::tools {
@@ -27,14 +31,28 @@ void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
-           "Connects the first UVC camera through the capture library (Capture.dll) and stores\n"
-           "its picture: the whole frame, or with --area the selection X,Y,W,H (0..2000 each) in\n"
-           "pixels of the picture turned N quarter turns clockwise (--turns, default 0); as a JPEG\n"
-           "(--jpeg, through jpgdll.dll)\n"
-           "or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection every S seconds\n"
-           "for T seconds into DIR; with --button, one at each press of the camera's button for\n"
-           "T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera for a frame size\n"
-           "(default 2048x1536).\n";
+           "Connects the first UVC camera through the capture library and stores its picture:\n"
+           "the whole frame, or with --area the selection X,Y,W,H (X, Y 0..2000, W, H 1..2000) in\n"
+           "pixels of the picture turned N quarter turns clockwise (--turns 0..3, default 0); as a\n"
+           "JPEG (--jpeg) or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection\n"
+           "every S seconds for T seconds into DIR; with --button, one at each press of the\n"
+           "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
+           "for a frame size (default 2048x1536).\n\n"
+           "  --force   replace a file that exists (default: refuse to write over it)\n"
+           "  --json    print the stored files as JSON on standard output\n\n"
+           "Progress goes to standard error, one line per stored picture; Ctrl-C ends a timed or\n"
+           "button capture early, keeping what was stored.\n";
+}
+
+// The pictures of a timed or button capture in a folder: XXXX<time>.jpg.
+std::set<std::string> storedPictures(const std::string &hostFolder) {
+    std::set<std::string> names;
+    std::error_code e;
+    for (const auto &entry : std::filesystem::directory_iterator(hostFolder, e)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("XXXX") && name.ends_with(".jpg")) names.insert(name);
+    }
+    return names;
 }
 
 template <typename F>
@@ -48,7 +66,7 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false, button = false;
+    bool hasArea = false, button = false, force = false, json = false;
     std::string jpegPath, bmpPath, folder;
     const CommandLine line{
         "grab",
@@ -58,9 +76,11 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
                 [&](const std::string &v) {
                     return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
                                      area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
-                }),
+                },
+                "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
-         text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button)},
+         text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
+         flag("--force", force), flag("--json", json)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
@@ -69,6 +89,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: give one of --jpeg FILE, --bmp FILE, or --every S or --button with --folder DIR\n";
         return exitUsage;
     }
+    const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
+    if (background ? !mayFill(pictures, "grab", err) : !mayWrite(file, force, "grab", err, "store")) return exitFailed;
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);
@@ -108,7 +130,7 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         return code;
     };
     if (!(initialize(window, nullptr, &context, nullptr) & 0xFF)) {
-        err << "zelcam grab: no UVC camera connected\n";
+        explainNoConnection("grab", err);
         return finish(exitFailed);
     }
     rotateNature();
@@ -132,7 +154,16 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         zel_window_rect(preview, r);
         return r[2] > r[0];
     };
-    while (std::chrono::steady_clock::now() < end && !(shown() && (grabWhole(&context, nullptr) & 0xFF))) pump(0.05);
+    bool delivers = false;
+    while (std::chrono::steady_clock::now() < end && !interrupted() &&
+           !(delivers = shown() && (grabWhole(&context, nullptr) & 0xFF)))
+        pump(0.05);
+    if (interrupted()) return finish(exitInterrupted);
+    if (!delivers) {
+        err << "zelcam grab: the camera delivers no picture: it has stalled or was disconnected; check the camera "
+               "and its cable\n";
+        return finish(exitFailed);
+    }
     const auto [width, height] = grabbedSize();  // of the turned picture
     pump(0.3);
     if (hasArea) {
@@ -149,37 +180,68 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         cancelSelected();
     }
 
-    bool ok = false;
-    if (background) {
-        // The library makes only the last level of the folder.
-        std::error_code e;
-        std::filesystem::create_directories(files::mapPath(folder).host, e);
-        if (button) out << "press the camera's button to store a picture (" << seconds << " s)\n" << std::flush;
-        ok = (button ? startButton(folder.c_str()) : startAuto(every, folder.c_str())) != 0;
-        pump(seconds);
-        if (button) stopButton();
-        else stopAuto();
-        // The library reports nothing per picture: look for what it stored.
-        bool stored = false;
-        for (const auto &entry : std::filesystem::directory_iterator(files::mapPath(folder).host, e))
-            stored = stored || entry.path().filename().string().starts_with("XXXX");
-        ok = ok && stored;
-    } else if (!jpegPath.empty()) {
-        ok = (hasArea ? grabJpeg(&context, jpegPath.c_str()) : grabWholeJpeg(jpegPath.c_str())) & 0xFF;
-    } else {
-        ok = (hasArea ? grabSelection(&context, bmpPath.c_str()) : grabWhole(&context, bmpPath.c_str())) & 0xFF;
+    WrittenFiles written("grab", json, out, err);
+    if (!background) {
+        const bool stored = (jpegPath.empty() ? (hasArea ? grabSelection(&context, file.library.c_str())
+                                                         : grabWhole(&context, file.library.c_str()))
+                                              : (hasArea ? grabJpeg(&context, file.library.c_str())
+                                                         : grabWholeJpeg(file.library.c_str()))) & 0xFF;
+        const long long bytes = writtenBytes(file);
+        if (!stored || bytes <= 0) {
+            // A grab into the buffer alone tells the camera from the file.
+            if ((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)
+                err << "zelcam grab: could not store " << file.given << " (the camera works; is the disk full?)\n";
+            else
+                err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
+            return finish(written.finish(exitFailed));
+        }
+        written.add(file, bytes);
+        return finish(written.finish(0));
     }
-    if (!ok) {
-        if (button) err << "zelcam grab: no picture was stored in " << folder << " (no press of the button, or the folder is not writable)\n";
-        else
-            err << "zelcam grab: could not store " << (background ? "pictures in " + folder : jpegPath.empty() ? bmpPath : jpegPath)
-                << " (is the folder there and writable?)\n";
-        return finish(exitFailed);
+
+    // The library's loops store pictures without telling anyone; what appears in the folder
+    // is reported, and what the library says of failures (through its messages) too.
+    const std::set<std::string> before = storedPictures(pictures.host);
+    std::set<std::string> seen = before;
+    const auto report = [&] {
+        for (const std::string &name : storedPictures(pictures.host)) {
+            if (!seen.insert(name).second) continue;
+            const OutputPath picture = outputPath(pictures.given + "/" + name);
+            written.add(picture, writtenBytes(picture));
+        }
+    };
+    if (button) err << "press the camera's button to store a picture (" << seconds << " s)\n" << std::flush;
+    if (!(button ? startButton(pictures.library.c_str()) : startAuto(every, pictures.library.c_str()))) {
+        err << "zelcam grab: the capture library did not start the " << (button ? "button" : "timed") << " capture\n";
+        return finish(written.finish(exitFailed));
     }
-    if (every > 0) out << "timed capture every " << every << " s for " << seconds << " s into " << folder << "\n";
-    else if (button) out << "button capture for " << seconds << " s into " << folder << "\n";
-    else out << "stored " << (jpegPath.empty() ? bmpPath : jpegPath) << " (" << context.bmpBytes << " bytes as BMP)\n";
-    return finish(0);
+    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::vector<std::string> failures;
+    while (std::chrono::steady_clock::now() < stop && !interrupted()) {
+        pump(0.1);
+        report();
+        for (std::string &m : Diagnostics::take(log::Category::Capture)) failures.push_back(std::move(m));
+    }
+    if (button) stopButton();
+    else stopAuto();
+    // A picture being stored when the loop was told to stop still lands.
+    pump(0.3);
+    report();
+    for (std::string &m : Diagnostics::take(log::Category::Capture)) failures.push_back(std::move(m));
+    for (const std::string &m : failures) err << "zelcam grab: " << (m.starts_with("capture: ") ? m.substr(9) : m) << "\n";
+    if (interrupted()) {
+        err << "zelcam grab: stopped by Ctrl-C; " << written.count() << " pictures stored in " << folder << "\n";
+        return finish(written.finish(exitInterrupted));
+    }
+    if (!failures.empty()) return finish(written.finish(exitFailed));
+    if (written.count() == 0) {
+        err << "zelcam grab: no picture was stored in " << folder
+            << (button ? " (no press of the button)" : " (the camera gave none)") << "\n";
+        return finish(written.finish(exitFailed));
+    }
+    err << (button ? "button" : "timed") << " capture stored " << written.count()
+        << (written.count() == 1 ? " picture in " : " pictures in ") << folder << "\n";
+    return finish(written.finish(0));
 }
 
 }  // namespace zel::tools

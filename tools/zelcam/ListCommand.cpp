@@ -3,6 +3,7 @@
 
 #include "platform/devices/DeviceIo.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/DeviceTableHint.h"
 #include "tools/zelcam/Options.h"
 
 namespace zel::tools {
@@ -45,6 +46,7 @@ int runList(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     if (const auto code = parseOptions(line, args, out, err)) return *code;
 
     auto &manager = dev::DeviceManager::instance();
+    size_t found = 0;
     for (const ClassChoice *c : chosen) {
         auto list = manager.presentInterfaces(c->guid());
         if (!list) {
@@ -52,6 +54,7 @@ int runList(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             return exitFailed;
         }
         out << c->title << " " << c->guid().toString() << ": " << list->size() << "\n";
+        found += list->size();
         int index = 0;
         for (const dev::InterfaceRecord &r : *list) {
             out << "  " << ++index << "  " << (r.friendlyName.empty() ? r.description : r.friendlyName) << "\n"
@@ -59,6 +62,7 @@ int runList(const std::vector<std::string> &args, std::ostream &out, std::ostrea
                 << "     path:     " << r.devicePath << "\n";
         }
     }
+    if (found == 0) explainNoCamera(err);
     return 0;
 }
 

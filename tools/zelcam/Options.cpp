@@ -1,5 +1,6 @@
 #include "tools/zelcam/Options.h"
 
+#include <climits>
 #include <cstdio>
 #include <ostream>
 
@@ -19,12 +20,16 @@ Option text(std::string name, std::string &to) {
 }
 
 Option number(std::string name, int &to, int low, int high) {
-    return custom(std::move(name), [&to, low, high](const std::string &v) { return parseInt(v, to, low, high); });
+    return custom(std::move(name), [&to, low, high](const std::string &v) { return parseInt(v, to, low, high); },
+                  high == INT_MAX ? std::to_string(low) + " or more" : std::to_string(low) + ".." + std::to_string(high));
 }
 
 Option size(std::string name, int &width, int &height) {
-    return custom(std::move(name), [&width, &height](const std::string &v) { return parseSize(v, width, height); });
+    return custom(std::move(name), [&width, &height](const std::string &v) { return parseSize(v, width, height); },
+                  sizeExpected(kLargestSide));
 }
+
+std::string sizeExpected(int largest) { return "WxH, each side 1.." + std::to_string(largest); }
 
 Option custom(std::string name, std::function<bool(const std::string &)> take, std::string expected) {
     return {std::move(name), std::move(take), {}, std::move(expected)};
@@ -85,9 +90,14 @@ bool parseInt(const std::string &text, int &to, int low, int high) {
     }
 }
 
-bool parseSize(const std::string &text, int &width, int &height) {
+bool parseSize(const std::string &text, int &width, int &height, int largest) {
+    // Read wide, so that a side beyond int is refused rather than wrapped.
+    long long w = 0, h = 0;
     char tail = 0;
-    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width > 0 && height > 0;
+    if (std::sscanf(text.c_str(), "%lldx%lld%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > largest || h > largest)
+        return false;
+    width = int(w), height = int(h);
+    return true;
 }
 
 bool parseRect(const std::string &text, int r[4]) {

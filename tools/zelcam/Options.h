@@ -27,10 +27,14 @@ struct Option {
 Option flag(std::string name, bool &to);
 // A non-empty text.
 Option text(std::string name, std::string &to);
-// A whole decimal number within [low, high].
+// A whole decimal number within [low, high]; a bad value is told the range.
 Option number(std::string name, int &to, int low, int high);
-// "WxH" with both sides positive.
+// "WxH", each side 1..kLargestSide: far beyond any camera, small enough that no picture
+// buffer is asked for before the camera can refuse the size.
+inline constexpr int kLargestSide = 65535;
 Option size(std::string name, int &width, int &height);
+// The bad-value hint of a size option.
+std::string sizeExpected(int largest);
 // Any other value: take decides whether it is good.
 Option custom(std::string name, std::function<bool(const std::string &value)> take, std::string expected = "");
 
@@ -49,7 +53,7 @@ std::optional<int> parseOptions(const CommandLine &line, const std::vector<std::
 
 // The parsers behind the table, for values read elsewhere.
 bool parseInt(const std::string &text, int &to, int low, int high);
-bool parseSize(const std::string &text, int &width, int &height);
+bool parseSize(const std::string &text, int &width, int &height, int largest = kLargestSide);
 bool parseRect(const std::string &text, int r[4]);  // "x1,y1,x2,y2"
 
 }  // namespace zel::tools

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <thread>
 
+#include "tools/zelcam/DeviceTableHint.h"
+
 namespace zel::tools {
 
 void largestFrame(int type, int &width, int &height) {
@@ -31,11 +33,20 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     if (code != XQ_OK) {
         err << "zelcam " << command << ": no raw camera at index " << index << " (code " << code
             << "); run 'zelcam list' to see the cameras\n";
+        explainNoCamera(err);
         return false;
     }
     int type = 0;
     XQ_GetDeviceType(handle, &type);
-    if (width <= 0) largestFrame(type, width, height);
+    int largestWidth = 0, largestHeight = 0;
+    largestFrame(type, largestWidth, largestHeight);
+    if (width > largestWidth || height > largestHeight) {
+        // Refused before a buffer of that size is asked for.
+        err << "zelcam " << command << ": the camera does not take frames of " << width << "x" << height
+            << " (its largest is " << largestWidth << "x" << largestHeight << ")\n";
+        return false;
+    }
+    if (width <= 0) width = largestWidth, height = largestHeight;
     frame_.assign(size_t(width) * size_t(height), 0);
     info.frameBuffer = frame_.data();
     info.width = width;
@@ -45,6 +56,18 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
         return false;
     }
     return true;
+}
+
+bool RawCamera::monochrome() {
+    // A monochrome camera sends one gain for every colour: the record it keeps shows the
+    // green and blue gains set to the red one.
+    CapInfo probe = info;
+    probe.gainRed = 30, probe.gainGreen = 31, probe.gainBlue = 32;
+    CapInfo kept{};
+    const bool equalised = XQ_SetCapInfo(handle, &probe) == XQ_OK && XQ_GetCapInfo(handle, &kept) == XQ_OK &&
+                           kept.gainGreen == kept.gainRed && kept.gainBlue == kept.gainRed;
+    XQ_SetCapInfo(handle, &info);
+    return equalised;
 }
 
 void RawCamera::onFrame(BYTE *, uintptr_t, void *context) { ++static_cast<RawCamera *>(context)->frames_; }

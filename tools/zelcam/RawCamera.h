@@ -24,6 +24,8 @@ public:
     int framesSeen() const { return frames_; }
     // Waits until n more frames than seen now have been processed; false after limitMs.
     bool waitFrames(int n, int limitMs) const;
+    // Whether the camera is a monochrome model (no colours, so no white balance).
+    bool monochrome();
     // Takes the camera's exposure step and gains into info (after automatic adjustments),
     // so that grabs with the view stopped send them again.
     void refreshInfo();

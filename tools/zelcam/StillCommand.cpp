@@ -1,16 +1,18 @@
 // zelcam still: pages from the raw-sensor camera as JPEG or BMP files through the camera
 // library's still calls.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "XQCamAPI.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
+#include "tools/zelcam/OutputPath.h"
+#include "tools/zelcam/PagePrompt.h"
 #include "tools/zelcam/RawCamera.h"
+#include "tools/zelcam/WrittenFiles.h"
 
 namespace zel::tools {
 
@@ -20,7 +22,12 @@ void help(std::ostream &out) {
     out << "Usage: zelcam still [options]\n\n"
            "Takes pictures with the raw-sensor camera and writes them as JPEG or BMP files.\n\n"
            "  --out PATH         file to write; .bmp writes BMP, anything else JPEG (default page.jpg)\n"
-           "  --count N          take N pictures, named PATH with -1, -2, ... before the extension\n"
+           "  --count N          take N pictures in quick succession, named PATH with -001, -002, ...\n"
+           "                     before the extension (more digits when N needs them)\n"
+           "  --start N          number of the first picture (default 1); numbers even a single picture\n"
+           "  --prompt           wait for Enter or the camera's button before each picture (a page each)\n"
+           "  --force            replace files that exist (default: refuse to write over them)\n"
+           "  --json             print the written files as JSON on standard output\n"
            "  --index N          camera index as 'zelcam list' shows it (default 1)\n"
            "  --size WxH         frame size (default: the camera's largest)\n"
            "  --color N          colour mode (default 0)\n"
@@ -28,40 +35,32 @@ void help(std::ostream &out) {
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
            "  --auto             white balance, then exposure, before the first picture\n"
-           "  --wait S           give each automatic step at most S seconds (default 30)\n";
+           "  --wait S           give each automatic step at most S seconds (default 30)\n\n"
+           "Progress goes to standard error, one line per stored picture. Ctrl-C stops after the\n"
+           "picture being written.\n";
 }
 
-std::string numbered(const std::string &path, int n, int count) {
-    if (count == 1) return path;
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    const size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
-    return path.substr(0, at) + "-" + std::to_string(n) + path.substr(at);
-}
-
-bool nonEmptyFile(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
-// Whether the folder a file is to go to exists and takes new files. A still call fails the
-// same way when the grab or the file fails; this tells the user which one it was.
-bool folderWritable(const std::string &path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) == 0;
+// Why a still call failed: the folder was checked before, so either the file could not be
+// written whole (a full disk) or the camera gave no picture; a raw grab tells which.
+void explainFailure(RawCamera &camera, const OutputPath &name, int code, std::ostream &err) {
+    if (XQ_GetRawFrame(camera.handle, &camera.info) == XQ_OK)
+        err << "zelcam still: could not write " << name.given << " (the camera works; is the disk full?)\n";
+    else
+        err << "zelcam still: the camera gave no picture (code " << code
+            << "): it has stalled or was disconnected; check the camera and its cable\n";
 }
 
 }  // namespace
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
+    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
     int page[4] = {};
-    bool usePage = false, automatic = false;
+    bool usePage = false, automatic = false, prompt = false, force = false, json = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
+                            number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
+                            flag("--json", json),
                             size("--size", width, height), number("--color", color, 0, 15),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
@@ -74,8 +73,22 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         return exitUsage;
     }
 
+    // A series, or a picture given a number, is numbered with zero-padded digits.
+    const bool numbered = count > 1 || start >= 0;
+    const int first = start >= 0 ? start : 1;
+    std::vector<OutputPath> names;
+    for (int n = 0; n < count; ++n)
+        names.push_back(outputPath(numbered ? numberedName(path, first + n, digitsFor(first + count - 1)) : path));
+
     RawCamera camera;
     if (!camera.open(index, width, height, "still", err)) return exitFailed;
+    for (const OutputPath &name : names)
+        if (!mayWrite(name, force, "still", err)) return exitFailed;
+    if (automatic && camera.monochrome()) {
+        err << "zelcam still: --auto balances white, and the camera at index " << index
+            << " is a monochrome model without colours; leave --auto out\n";
+        return exitFailed;
+    }
     if (automatic) {
         // White balance raises a gain to 62 at most: start low enough to leave room for the
         // weakest colour under a coloured lamp. It measures colour pictures only, so the
@@ -84,40 +97,46 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         XQ_SetCapInfo(camera.handle, &camera.info);
         XQ_SetParamColor(camera.handle, color == 3 || color == 4 ? 0 : color);
         if (!camera.startView(err, "still")) return exitFailed;
-        if (!autoWhiteBalance(camera, wait, "still", out, err) || !autoExposure(camera, 1, wait, "still", out, err))
-            return exitFailed;
-        if (!usePage) XQ_StopView(camera.handle);
+        if (!autoWhiteBalance(camera, wait, "still", err, err) || !autoExposure(camera, 1, wait, "still", err, err))
+            return interrupted() ? exitInterrupted : exitFailed;
+        if (!usePage && !prompt) XQ_StopView(camera.handle);
         camera.refreshInfo();
     }
     XQ_SetParamColor(camera.handle, color);
     XQ_SetParamFlip(camera.handle, flip);
+    // The prompt reads the camera's button, which the running view brings in.
+    if ((usePage || prompt) && !automatic && !camera.startView(err, "still")) return exitFailed;
     if (usePage) {
-        if (!automatic && !camera.startView(err, "still")) return exitFailed;
         XQ_SetPageRect(camera.handle, page[0], page[1], page[2], page[3]);
         XQ_SetShowSnapRect(camera.handle, 0);
         XQ_SetShowPageRect(camera.handle, 1);
     }
+    WrittenFiles written("still", json, out, err);
+    PagePrompt pages(camera.handle);
     for (int n = 1; n <= count; ++n) {
-        const std::string name = numbered(path, n, count);
+        const PagePrompt::Answer answer = prompt ? pages.wait(n, count, err) : PagePrompt::Answer::Take;
+        if (answer == PagePrompt::Answer::End) {
+            err << "zelcam still: ended after " << n - 1 << " of " << count << " pages\n";
+            return written.finish(0);
+        }
+        if (interrupted() || answer == PagePrompt::Answer::Interrupted) {
+            err << "zelcam still: stopped by Ctrl-C after " << n - 1 << " of " << count << " pictures\n";
+            return written.finish(exitInterrupted);
+        }
+        const OutputPath &name = names[size_t(n - 1)];
+        const char *file = name.library.c_str();
         int code;
-        if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
-        else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, name.c_str(), 0);
-        else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, name.c_str(), quality, color, flip);
-        if (code == XQ_ERR_HANDLE && !folderWritable(name)) {
-            err << "zelcam still: could not write " << name << " (is the folder there and writable?)\n";
-            return exitFailed;
+        if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+        else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0);
+        else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+        const long long bytes = writtenBytes(name);
+        if (code != XQ_OK || bytes <= 0) {
+            explainFailure(camera, name, code, err);
+            return written.finish(exitFailed);
         }
-        if (code != XQ_OK) {
-            err << "zelcam still: the camera gave no picture (code " << code << ")\n";
-            return exitFailed;
-        }
-        if (!nonEmptyFile(name)) {
-            err << "zelcam still: could not write " << name << " (is the folder there and writable?)\n";
-            return exitFailed;
-        }
-        out << "[" << n << "/" << count << "] wrote " << name << "\n" << std::flush;
+        written.add(name, bytes, n, count);
     }
-    return 0;
+    return written.finish(0);
 }
 
 }  // namespace zel::tools

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "tools/zelcam/Command.h"
+#include "tools/zelcam/Diagnostics.h"
+#include "tools/zelcam/Interrupt.h"
 
 namespace zel::tools {
 
@@ -27,7 +29,7 @@ void overview(std::ostream &out) {
         const std::string name = c.name;
         out << "  " << name << std::string(name.size() < 10 ? 10 - name.size() : 1, ' ') << c.summary << "\n";
     }
-    out << "\nRun 'zelcam <command> --help' for the options of a command.\n"
+    out << "\nRun 'zelcam <command> --help' for the options of a command, 'zelcam --version' for the version.\n"
            "Simulated cameras come from the device table named by ZEL_DEVICES.\n";
 }
 }  // namespace
@@ -45,6 +47,12 @@ int main(int argc, char **argv) {
         overview(std::cout);
         return 0;
     }
+    if (args[0] == "--version" || args[0] == "-V") {
+        std::cout << "zelcam " ZEL_VERSION "\n";
+        return 0;
+    }
+    Diagnostics::install();
+    catchInterrupts();
     for (const Command &c : commands())
         if (args[0] == c.name) return c.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
     std::cerr << "zelcam: unknown command '" << args[0] << "'\nRun 'zelcam --help' for the list of commands.\n";
