@@ -54,6 +54,9 @@ void setAttribute(TiXmlElement &element, const char *name, uint32_t value) {
 // whole would only cost memory.
 constexpr size_t kMaxFileBytes = 64 * 1024;
 
+// NULs after the text, more than the longest UTF-8 sequence (see LoadConfig).
+constexpr size_t kEndPadding = 8;
+
 // The element nesting the reader accepts. The parser descends once per level, so a file
 // of nothing but opening tags would otherwise exhaust the stack; the file itself has one.
 constexpr int kMaxDepth = 64;
@@ -134,7 +137,7 @@ bool ConfigIO::LoadConfig(const char *path) {
     if (!zel::files::readRegularFile(mapped.host, kMaxFileBytes, bytes)) return false;
     // Line ends become '\n' before parsing, as the document's own file loading does.
     std::string text;
-    text.reserve(bytes.size());
+    text.reserve(bytes.size() + kEndPadding);
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r') {
             text += '\n';
@@ -144,6 +147,9 @@ bool ConfigIO::LoadConfig(const char *path) {
         }
     }
     if (nestingDepth(text) > kMaxDepth) return false;
+    // The parser steps over a whole UTF-8 sequence at a lead byte even when the text ends
+    // inside it, and then reads on: the text ends in enough NULs that it finds one.
+    text.append(kEndPadding, '\0');
     TiXmlDocument document;
     document.Parse(text.c_str());
     if (document.Error()) return false;
