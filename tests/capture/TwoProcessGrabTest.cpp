@@ -1,7 +1,9 @@
 // Two processes grab JPEG pictures at the same moment into one folder, which is also the
 // current folder and the temporary folder of both: each picture holds its own camera's
 // scene (one white page, one dark), none is lost, and no temporary file is left or shared.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,23 +28,23 @@ struct Worker {
     FILE *output = nullptr;
 
     Worker(const std::string &scene, const std::string &folder, int count) {
+        // Close-on-exec, so that the other worker holds no end of these pipes (it would keep
+        // this one's input open, and the two would run one after the other).
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         const std::string countText = std::to_string(count);
         std::vector<std::string> env = {"ZEL_UDEV=0", "TMPDIR=" + folder, "QT_QPA_PLATFORM=offscreen"};
         std::vector<char *> envp;
         for (std::string &e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         const char *args[] = {GRAB_WORKER, scene.c_str(), folder.c_str(), scene.c_str(), countText.c_str(), nullptr};
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            if (chdir(folder.c_str()) == 0) execve(GRAB_WORKER, const_cast<char **>(args), envp.data());
-            _exit(127);
-        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        if (posix_spawn(&pid, GRAB_WORKER, &actions, nullptr, const_cast<char **>(args), envp.data()) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
         close(out[1]);
         input = in[1];
