@@ -28,11 +28,11 @@ int main(int argc, char **argv) {
     camera.scene = argv[1];
     camera.evenLight = true;
     zel::sim::attachDevice(camera);
-    HWND parent = zel_create_window(2048, 1536);
+    HWND parent = zel_create_window(1024, 768);
     std::vector<uint8_t> buffer(CAPTURE_BMP_BUFFER_BYTES);
     CaptureContext context{};
-    context.requestedWidth = 2048;
-    context.requestedHeight = 1536;
+    context.requestedWidth = 1024;
+    context.requestedHeight = 768;
     context.bmpBuffer = buffer.data();
     int status = 0;
     if (!(Initialize(parent, &status, &context, nullptr) & 0xFF) ||
