@@ -15,13 +15,8 @@ bool useAvx2() {
     return use;
 }
 
-}  // namespace
-
-bool avx2Available() {
-    return __builtin_cpu_supports("avx2");
-}
-
-void encodeBase64Reference(const uint8_t *in, size_t size, char *out) {
+template <class Char>
+void encodeReference(const uint8_t *in, size_t size, Char *out) {
     size_t i = 0;
     for (; i + 3 <= size; i += 3) {
         const uint8_t b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
@@ -45,9 +40,24 @@ void encodeBase64Reference(const uint8_t *in, size_t size, char *out) {
     }
 }
 
+}  // namespace
+
+bool avx2Available() {
+    return __builtin_cpu_supports("avx2");
+}
+
+void encodeBase64Reference(const uint8_t *in, size_t size, char *out) { encodeReference(in, size, out); }
+
+void encodeBase64Utf16Reference(const uint8_t *in, size_t size, char16_t *out) { encodeReference(in, size, out); }
+
 void encodeBase64(const uint8_t *in, size_t size, char *out) {
     if (useAvx2()) encodeBase64Avx2(in, size, out);
     else encodeBase64Reference(in, size, out);
+}
+
+void encodeBase64Utf16(const uint8_t *in, size_t size, char16_t *out) {
+    if (useAvx2()) encodeBase64Utf16Avx2(in, size, out);
+    else encodeBase64Utf16Reference(in, size, out);
 }
 
 std::string encodeBase64(std::span<const uint8_t> bytes) {

@@ -1,7 +1,8 @@
 // The AVX2 path of the Base64 encoder: 24 bytes become 32 characters per step, in registers.
 // Each 128-bit lane takes 12 bytes, spreads every 3 of them over 4 bytes, cuts those into
 // four 6-bit indices with two multiplies, and turns the indices into characters with one
-// table lookup per range of the alphabet. The tail goes through the reference.
+// table lookup per range of the alphabet. UTF-16 output widens the 32 characters in the
+// register before the store. The tail goes through the reference.
 #include <immintrin.h>
 
 #include "control/Base64Encoder.h"
@@ -32,9 +33,16 @@ inline __m256i encodeBlock(__m256i v, __m256i spread) {
     return _mm256_add_epi8(_mm256_shuffle_epi8(offsets, range), indices);
 }
 
-}  // namespace
+void store(char *out, __m256i text) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), text); }
 
-void encodeBase64Avx2(const uint8_t *in, size_t size, char *out) {
+void store(char16_t *out, __m256i text) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
+}
+
+// Encodes the whole 24-byte blocks of in; returns how many bytes that took.
+template <class Char>
+size_t encodeBlocks(const uint8_t *in, size_t size, Char *out) {
     // Per lane: bytes a b c of each group to the order b a c b, so that each 32-bit word
     // holds the group's 24 bits where the multiplies can reach them.
     const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
@@ -45,7 +53,7 @@ void encodeBase64Avx2(const uint8_t *in, size_t size, char *out) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 12));
         const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), encodeBlock(v, spread));
+        store(out, encodeBlock(v, spread));
     }
     // A last whole block: its upper lane loads from i + 8 and picks its bytes 4 further on.
     if (i + 24 <= size) {
@@ -54,11 +62,22 @@ void encodeBase64Avx2(const uint8_t *in, size_t size, char *out) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
         const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), encodeBlock(v, spreadEnd));
+        store(out, encodeBlock(v, spreadEnd));
         i += 24;
-        out += 32;
     }
-    encodeBase64Reference(in + i, size - i, out);
+    return i;
+}
+
+}  // namespace
+
+void encodeBase64Avx2(const uint8_t *in, size_t size, char *out) {
+    const size_t done = encodeBlocks(in, size, out);
+    encodeBase64Reference(in + done, size - done, out + done / 3 * 4);
+}
+
+void encodeBase64Utf16Avx2(const uint8_t *in, size_t size, char16_t *out) {
+    const size_t done = encodeBlocks(in, size, out);
+    encodeBase64Utf16Reference(in + done, size - done, out + done / 3 * 4);
 }
 
 }  // namespace zel::control

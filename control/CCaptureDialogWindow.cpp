@@ -45,7 +45,8 @@ constexpr unsigned kCaptureCommand = 236;
 // Delivery without an owner fires nothing.
 class NoEvents : public SaveFileEvents {
 public:
-    void FireZel_SaveFile(const std::string &, const std::string &, const std::string &, const std::string &) override {}
+    void FireZel_SaveFile(const std::string &, const std::string &, const std::string &,
+                          std::span<const uint8_t>) override {}
 };
 
 // Makes sure the folder of the session's pictures exists: a folder that lists anything

@@ -1,5 +1,6 @@
 #include "control/CZel_CameraCtrl.h"
 
+#include "control/Base64Encoder.h"
 #include "control/CAboutBox.h"
 #include "control/ObjectSafety.h"
 #include "control/QtEnvironment.h"
@@ -11,14 +12,14 @@ namespace zel::control {
 
 namespace {
 
-// Base64 text is ASCII, the same bytes in every code page: widened as it is.
-BSTR asciiToBstr(const std::string &text) {
-    const size_t size = text.size();
-    BSTR string = SysAllocStringByteLen(nullptr, static_cast<UINT>(size * sizeof(OLECHAR)));
+// The Base64 of content as a BSTR, encoded in one pass into the string's own UTF-16 room
+// (Base64 is ASCII, the same in every code page). The room is not cleared first.
+BSTR base64Bstr(std::span<const uint8_t> content) {
+    const size_t length = base64Length(content.size());
+    if (length > 0x3FFFFFF0u) throw std::bad_alloc();
+    BSTR string = SysAllocStringByteLen(nullptr, static_cast<UINT>(length * sizeof(OLECHAR)));
     if (!string) throw std::bad_alloc();
-    const auto *from = reinterpret_cast<const unsigned char *>(text.data());
-    OLECHAR *__restrict to = string;
-    for (size_t i = 0; i < size; ++i) to[i] = from[i];
+    encodeBase64Utf16(content.data(), content.size(), string);
     return string;
 }
 
@@ -105,9 +106,9 @@ HRESULT CZel_CameraCtrl::doModal(long a, long b) {
 }
 
 void CZel_CameraCtrl::FireZel_SaveFile(const std::string &count, const std::string &fullName,
-                                       const std::string &fileName, const std::string &fileData) {
+                                       const std::string &fileName, std::span<const uint8_t> fileContent) {
     com::Bstr strings[4] = {com::Bstr::fromAcp(count), com::Bstr::fromAcp(fullName), com::Bstr::fromAcp(fileName),
-                            com::Bstr::attach(asciiToBstr(fileData))};
+                            com::Bstr::attach(base64Bstr(fileContent))};
     VARIANT args[4];
     for (int i = 0; i < 4; ++i) {
         VariantInit(&args[i]);

@@ -46,9 +46,9 @@ public:
     HRESULT GetSizeMax(ULONG *size) override;
 
     // One Zel_SaveFile event to every advised sink, with four new BSTRs freed once the
-    // sinks return.
+    // sinks return; the content's Base64 is encoded straight into the fourth.
     void FireZel_SaveFile(const std::string &count, const std::string &fullName, const std::string &fileName,
-                          const std::string &fileData) override;
+                          std::span<const uint8_t> fileContent) override;
 
 private:
     IUnknown *interfaceFor(REFIID iid) override;

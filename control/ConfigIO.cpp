@@ -1,16 +1,18 @@
 #include "control/ConfigIO.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <tinyxml.h>
 
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/PathMapper.h"
 
 namespace {
@@ -48,28 +50,60 @@ void setAttribute(TiXmlElement &element, const char *name, uint32_t value) {
     element.SetAttribute(name, text);
 }
 
-bool writeAll(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+// The file holds two short lines; anything far larger is not one of ours, and reading it
+// whole would only cost memory.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
-// Replaces the file at hostPath with text: a new file beside it, flushed to disk, then
-// renamed over the old one.
-bool replaceFile(const std::string &hostPath, const std::string &text) {
-    const std::string temporary = hostPath + "." + std::to_string(getpid()) + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temporary.c_str(), hostPath.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
+// NULs after the text, more than the longest UTF-8 sequence (see LoadConfig).
+constexpr size_t kEndPadding = 8;
+
+// The element nesting the reader accepts. The parser descends once per level, so a file
+// of nothing but opening tags would otherwise exhaust the stack; the file itself has one.
+constexpr int kMaxDepth = 64;
+
+// How deep the elements of text nest, as far as the parser would descend: "<" and a name
+// start opens one, "</" and a tag's own "/>" close one. Quoted attribute values, comments,
+// CDATA sections, declarations and other "<!" or "<?" markup open nothing.
+int nestingDepth(std::string_view text) {
+    auto skipPast = [&](size_t from, std::string_view end) {
+        const size_t at = text.find(end, from);
+        return at == std::string_view::npos ? text.size() : at + end.size();
+    };
+    int depth = 0, deepest = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            ++i;
+        } else if (text.substr(i, 4) == "<!--") {
+            i = skipPast(i + 4, "-->");
+        } else if (text.substr(i, 9) == "<![CDATA[") {
+            i = skipPast(i + 9, "]]>");
+        } else if (text.substr(i, 2) == "<?") {
+            i = skipPast(i + 2, "?>");
+        } else if (text.substr(i, 2) == "</") {
+            --depth;
+            i = skipPast(i + 2, ">");
+        } else if (text.substr(i, 2) == "<!") {
+            i = skipPast(i + 2, ">");
+        } else {
+            // An element's tag up to its '>' outside quotes; "/>" closes it at once.
+            deepest = std::max(deepest, ++depth);
+            char quote = 0;
+            for (++i; i < text.size(); ++i) {
+                const char c = text[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    if (text[i - 1] == '/') --depth;
+                    ++i;
+                    break;
+                }
+            }
+        }
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -97,8 +131,28 @@ bool ConfigIO::LoadConfig(const char *path) {
     if (!path) return false;
     const zel::files::MappedPath mapped = zel::files::mapPath(path);
     if (!mapped.status) return false;
-    TiXmlDocument document(mapped.host.c_str());
-    if (!document.LoadFile()) return false;
+    // Only a regular file is read (a FIFO or a device in its place would wait for a
+    // writer), and only one of a size the file can have.
+    std::vector<uint8_t> bytes;
+    if (!zel::files::readRegularFile(mapped.host, kMaxFileBytes, bytes)) return false;
+    // Line ends become '\n' before parsing, as the document's own file loading does.
+    std::string text;
+    text.reserve(bytes.size() + kEndPadding);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text += char(bytes[i]);
+        }
+    }
+    if (nestingDepth(text) > kMaxDepth) return false;
+    // The parser steps over a whole UTF-8 sequence at a lead byte even when the text ends
+    // inside it, and then reads on: the text ends in enough NULs that it finds one.
+    text.append(kEndPadding, '\0');
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error()) return false;
     const TiXmlElement *element = document.FirstChildElement(kElement);
     if (!element) {
         std::fputs("load CameraInfo error!\n", stdout);
@@ -137,5 +191,5 @@ bool ConfigIO::SaveConfig(const char *path) const {
         if (c == '\n') text += '\r';
         text += c;
     }
-    return replaceFile(mapped.host, text);
+    return bool(zel::files::replaceHostFile(mapped.host, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}));
 }

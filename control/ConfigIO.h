@@ -33,10 +33,13 @@ public:
 
     // path: a Windows-form path ("d:\zel_config.xml") or a host path. False when the file
     // cannot be read or parsed (fields unchanged) or holds no "CameraInfo" element (then
-    // "load CameraInfo error!" goes to standard output).
+    // "load CameraInfo error!" goes to standard output). Only a regular file of at most
+    // 64 KiB whose elements nest at most 64 deep is read: anything else in its place (a
+    // FIFO, a folder, a huge or pathological file) reads as a broken file, without waiting.
     bool LoadConfig(const char *path);
-    // Writes the two lines to a temporary file beside path and renames it over path, so a
-    // failed save leaves the previous file whole. False when the file cannot be written.
+    // Writes the two lines to a temporary file beside path (created exclusively, never
+    // through an existing name or link) and renames it over path, so a failed save leaves
+    // the previous file whole. False when the file cannot be written.
     bool SaveConfig(const char *path) const;
 
 private:

@@ -14,7 +14,11 @@ void DeskImageList::fill(const std::string &saveFolder) { fillFromFolder(saveFol
 void DeskImageList::add(const std::string &path, int formatChoice) {
     const size_t cut = path.find_last_of("\\/");
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    addPicture(path, QString::fromStdString(name), formatChoice == 1 ? kFormatBmp : kFormatJpeg);
+    const int format = formatChoice == 1 ? kFormatBmp : kFormatJpeg;
+    // Names are stamped to the second, so a second picture within the same second replaces
+    // the file: its entry shows the new picture instead of a second entry appearing.
+    if (const int listed = indexOf(path); listed >= 0) refreshPicture(listed, format);
+    else addPicture(path, QString::fromStdString(name), format);
 }
 
 }  // namespace zel::desk

@@ -20,7 +20,8 @@ public:
     // Lists the save folder (ending in a separator) and starts the loader: the only fill.
     void fill(const std::string &saveFolder);
     // A picture just stored at path; formatChoice 0 = JPEG, 1 = BMP picks its decoder. The
-    // caption is the file name.
+    // caption is the file name. A path already listed (a file stored again under the same
+    // name) keeps its one entry, with the new picture's thumbnail.
     void add(const std::string &path, int formatChoice);
 
 signals:

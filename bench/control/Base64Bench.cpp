@@ -1,6 +1,7 @@
 // Base64 of a 2 MiB page file: the control's encoder (the path in use, and the plain
 // reference) against OpenSSL's EVP_EncodeBlock, which also writes one line without breaks.
-// Goal: the control's encoder takes at most 0.3x the time of OpenSSL's.
+// Goal: the control's encoder takes at most 0.3x the time of OpenSSL's. Also the UTF-16
+// form an event's string takes (twice the bytes written), for the record.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -23,9 +24,10 @@ const std::vector<uint8_t> &input() {
     return bytes;
 }
 
-void run(benchmark::State &state, void (*encode)(const uint8_t *, size_t, char *)) {
+template <class Char>
+void run(benchmark::State &state, void (*encode)(const uint8_t *, size_t, Char *)) {
     const std::vector<uint8_t> &in = input();
-    std::vector<char> out(zel::control::base64Length(in.size()) + 1);
+    std::vector<Char> out(zel::control::base64Length(in.size()) + 1);
     for (auto _ : state) {
         encode(in.data(), in.size(), out.data());
         benchmark::DoNotOptimize(out.data());
@@ -34,10 +36,12 @@ void run(benchmark::State &state, void (*encode)(const uint8_t *, size_t, char *
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
 }
 
-void BM_Control(benchmark::State &state) { run(state, zel::control::encodeBase64); }
+void BM_Control(benchmark::State &state) { run<char>(state, zel::control::encodeBase64); }
 void BM_ControlReference(benchmark::State &state) { run(state, zel::control::encodeBase64Reference); }
+void BM_ControlUtf16(benchmark::State &state) { run(state, zel::control::encodeBase64Utf16); }
+void BM_ControlUtf16Reference(benchmark::State &state) { run(state, zel::control::encodeBase64Utf16Reference); }
 void BM_OpenSsl(benchmark::State &state) {
-    run(state, [](const uint8_t *in, size_t size, char *out) {
+    run<char>(state, [](const uint8_t *in, size_t size, char *out) {
         EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out), in, static_cast<int>(size));
     });
 }
@@ -47,4 +51,6 @@ void BM_OpenSsl(benchmark::State &state) {
 BENCHMARK(BM_OpenSsl)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Control)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControlReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlUtf16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlUtf16Reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

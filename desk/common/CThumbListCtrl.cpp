@@ -77,8 +77,22 @@ void CThumbListCtrl::addPicture(const std::string &path, const QString &caption,
     setUpdatesEnabled(false);
     addItem(new QListWidgetItem(blankCell(), caption));
     setUpdatesEnabled(true);
-    const int index = int(files_.size()) - 1;
-    setThumbnail(index, makeThumbnail(path, formatCode < 0 ? imageFormatCode(path, options_.formats) : formatCode));
+    refreshPicture(int(files_.size()) - 1, formatCode);
+}
+
+int CThumbListCtrl::indexOf(const std::string &path) const {
+    const std::string key = asciiLower(path);
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (asciiLower(files_[i]) == key) return int(i);
+    return -1;
+}
+
+void CThumbListCtrl::refreshPicture(int index, int formatCode) {
+    if (index < 0 || size_t(index) >= files_.size()) return;
+    const std::string &path = files_[size_t(index)];
+    const QImage cell = makeThumbnail(path, formatCode < 0 ? imageFormatCode(path, options_.formats) : formatCode);
+    if (cell.isNull() && index < count()) item(index)->setIcon(blankCell());  // not the old picture
+    setThumbnail(index, cell);
     viewport()->update();
 }
 

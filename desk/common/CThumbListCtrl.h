@@ -44,6 +44,12 @@ public:
     // Appends the path with its caption and makes its thumbnail here and now, with the
     // decoder of formatCode (-1: the code of the path's extension).
     void addPicture(const std::string &path, const QString &caption, int formatCode = -1);
+    // The entry of path, -1 when none: Windows-form paths match without regard to the case
+    // of their letters (as the file layer finds files), host paths exactly.
+    int indexOf(const std::string &path) const;
+    // Makes entry index's thumbnail anew from its file (which was replaced), with the
+    // decoder of formatCode (-1: the code of the path's extension).
+    void refreshPicture(int index, int formatCode = -1);
     // Moves entry from onto the place of entry to and rebuilds the list; false (nothing
     // changes) when to is -1 or out of range.
     bool moveEntry(int from, int to);

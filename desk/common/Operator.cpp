@@ -113,6 +113,8 @@ Operator::Operator(std::vector<OperatorStep> steps, QObject *parent)
 }
 
 void Operator::start() {
+    // Answers that open the file are for dialogs the program raises before its first window.
+    arm(0);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible()) {
             started_ = true;
@@ -204,13 +206,17 @@ void Operator::tick() {
 }
 
 void Operator::arm(size_t index) {
-    const OperatorStep &step = steps_[index];
-    if ((step.kind != Kind::Answer && step.kind != Kind::Folder) || armMark_[index] != noMark) return;
     ui::HeadlessUi *service = scriptableService();
     if (!service) return;  // reported by the step itself
-    armMark_[index] = service->record().size();
-    if (step.kind == Kind::Answer) service->pushAnswer(step.number);
-    else service->pushFolderAnswer(text::utf8ToAcp(step.text));
+    const size_t recorded = service->record().size();
+    for (size_t i = index, n = 0; i < steps_.size(); ++i, ++n) {
+        const OperatorStep &step = steps_[i];
+        if (step.kind != Kind::Answer && step.kind != Kind::Folder) return;
+        if (armMark_[i] != noMark) continue;
+        armMark_[i] = recorded + n;
+        if (step.kind == Kind::Answer) service->pushAnswer(step.number);
+        else service->pushFolderAnswer(text::utf8ToAcp(step.text));
+    }
 }
 
 Operator::Result Operator::fail(const OperatorStep &step, const QString &reason) {

@@ -57,7 +57,9 @@ private:
     Result waitStep(const OperatorStep &step);
     Result answerStep(const OperatorStep &step, size_t index);
     Result buttonStep();
-    // Queues the scripted answer of an answer or folder step, once.
+    // Queues the scripted answers of the answer and folder steps in a row from index on,
+    // each once: dialogs raised one after another with no step between them (a program's
+    // start-up, say) find every answer there. The n-th of the row answers the n-th dialog.
     void arm(size_t index);
     Result fail(const OperatorStep &step, const QString &reason);
     QWidget *widgetOf(const OperatorStep &step);  // fails the step when it is not there
@@ -68,7 +70,7 @@ private:
     bool stepBegun_ = false;  // the current step waits for its effect
     QElapsedTimer stepTimer_;
     static constexpr size_t noMark = size_t(-1);
-    std::vector<size_t> armMark_;  // per step: dialogs recorded before its answer was queued
+    std::vector<size_t> armMark_;  // per step: the record entry from which its dialog is looked for
     bool finishedSent_ = false;
     bool buttonDown_ = false;
     uint32_t buttonFrames_ = 0;

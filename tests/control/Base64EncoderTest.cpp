@@ -1,7 +1,9 @@
-// The control's Base64 encoder: RFC 4648 vectors on every path, and the fast path against
-// the reference on random input of every length up to 300 and a few larger ones.
+// The control's Base64 encoder: RFC 4648 vectors on every path, 8-bit and UTF-16, and the
+// fast paths against the reference on random input of every length up to 300 and a few
+// larger ones.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,26 +14,52 @@ namespace {
 
 using zel::control::base64Length;
 
-using Encoder = void (*)(const uint8_t *, size_t, char *);
+using Narrow = void (*)(const uint8_t *, size_t, char *);
+using Wide = void (*)(const uint8_t *, size_t, char16_t *);
+using Encoder = std::function<std::string(const std::vector<uint8_t> &)>;
 
-std::string encodeWith(Encoder encoder, const std::vector<uint8_t> &bytes) {
-    std::string text(base64Length(bytes.size()), '?');
+// Each writes exactly base64Length characters: a mark after them must stay.
+std::string encodeWith(Narrow encoder, const std::vector<uint8_t> &bytes) {
+    std::string text(base64Length(bytes.size()) + 1, '#');
     encoder(bytes.data(), bytes.size(), text.data());
+    EXPECT_EQ(text.back(), '#');
+    text.pop_back();
     return text;
+}
+
+// The UTF-16 text narrowed; a unit outside ASCII shows as '?'.
+std::string encodeWith(Wide encoder, const std::vector<uint8_t> &bytes) {
+    std::u16string text(base64Length(bytes.size()) + 1, u'#');
+    encoder(bytes.data(), bytes.size(), text.data());
+    EXPECT_EQ(text.back(), u'#');
+    text.pop_back();
+    std::string narrow;
+    for (const char16_t c : text) narrow += c < 128 ? char(c) : '?';
+    return narrow;
 }
 
 std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 struct Path {
     const char *name;
-    Encoder encoder;
+    Encoder encode;
     bool available;
 };
 
+template <class Function>
+Encoder encoder(Function function) {
+    return [function](const std::vector<uint8_t> &bytes) { return encodeWith(function, bytes); };
+}
+
 std::vector<Path> paths() {
-    return {{"reference", zel::control::encodeBase64Reference, true},
-            {"avx2", zel::control::encodeBase64Avx2, zel::control::avx2Available()},
-            {"in use", zel::control::encodeBase64, true}};
+    using namespace zel::control;
+    const bool avx2 = avx2Available();
+    return {{"reference", encoder(encodeBase64Reference), true},
+            {"avx2", encoder(encodeBase64Avx2), avx2},
+            {"in use", encoder<Narrow>(encodeBase64), true},
+            {"utf-16 reference", encoder(encodeBase64Utf16Reference), true},
+            {"utf-16 avx2", encoder(encodeBase64Utf16Avx2), avx2},
+            {"utf-16 in use", encoder<Wide>(encodeBase64Utf16), true}};
 }
 
 TEST(Base64EncoderTest, Rfc4648VectorsOnEveryPath) {
@@ -46,7 +74,7 @@ TEST(Base64EncoderTest, Rfc4648VectorsOnEveryPath) {
     for (const Path &path : paths()) {
         if (!path.available) continue;
         for (const auto &[plain, encoded] : vectors)
-            EXPECT_EQ(encodeWith(path.encoder, bytesOf(plain)), encoded) << path.name << " " << plain;
+            EXPECT_EQ(path.encode(bytesOf(plain)), encoded) << path.name << " " << plain;
     }
     std::vector<uint8_t> all(256 * 3);
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i % 3 == 0 ? i / 3 : (i % 3 == 1 ? 0xff : 0));
@@ -64,9 +92,11 @@ TEST(Base64EncoderTest, FastPathMatchesTheReferenceOnRandomInput) {
     for (size_t n : lengths) {
         std::vector<uint8_t> bytes(n);
         for (uint8_t &b : bytes) b = static_cast<uint8_t>(random());
-        ASSERT_EQ(encodeWith(zel::control::encodeBase64Avx2, bytes),
-                  encodeWith(zel::control::encodeBase64Reference, bytes))
-            << "length " << n;
+        const std::string reference = encodeWith(zel::control::encodeBase64Reference, bytes);
+        for (const Path &path : paths()) {
+            if (!path.available) continue;
+            ASSERT_EQ(path.encode(bytes), reference) << path.name << ", length " << n;
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/ScratchDir.h"
 #include "control/CCaptureDialog.h"
 #include "control/CCaptureDialogWindow.h"
+#include "control/Base64Encoder.h"
 #include "control/SaveFileEvents.h"
 #include "desk/common/ControlId.h"
 #include "platform/devices/DeviceIo.h"
@@ -44,8 +45,8 @@ class RecordingEvents : public zel::control::SaveFileEvents {
 public:
     explicit RecordingEvents(std::string drive) : drive_(std::move(drive)) {}
     void FireZel_SaveFile(const std::string &count, const std::string &fullName, const std::string &fileName,
-                          const std::string &fileData) override {
-        events.push_back({count, fullName, fileName, fileData.size()});
+                          std::span<const uint8_t> fileContent) override {
+        events.push_back({count, fullName, fileName, zel::control::base64Length(fileContent.size())});
     }
     std::vector<std::string> fileNames() const {
         std::vector<std::string> names;

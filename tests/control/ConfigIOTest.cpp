@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -130,6 +132,45 @@ TEST_F(ConfigIOTest, AFailedSaveLeavesThePreviousFile) {
     EXPECT_EQ(readText(scratch / "zel_config.xml"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
     EXPECT_FALSE(config.SaveConfig("d:\\no such folder\\zel_config.xml"));
+}
+
+// Whatever else lies in the file's place reads as a broken file: a FIFO without waiting for
+// a writer, a folder, a file far larger than the two lines, and elements nested so deep
+// that parsing them would exhaust the stack. The fields keep their values.
+TEST_F(ConfigIOTest, OnlyAFileOfOurKindIsRead) {
+    ASSERT_EQ(mkfifo((scratch / "fifo.xml").c_str(), 0600), 0);
+    scratch.mkdir("folder.xml");
+    const std::string element = "<CameraInfo Contrast=\"1\" />";
+    scratch.write("huge.xml", element + std::string(70 * 1024, ' '));
+    std::string deep;
+    for (int i = 0; i < 9000; ++i) deep += "<a>";
+    for (int i = 0; i < 9000; ++i) deep += "</a>";
+    scratch.write("deep.xml", "<?xml version=\"1.0\" ?>\n" + element + deep);
+    for (const char *name : {"d:\\fifo.xml", "d:\\folder.xml", "d:\\huge.xml", "d:\\deep.xml"}) {
+        ConfigIO config;
+        config.SetContrast(5);
+        EXPECT_FALSE(config.LoadConfig(name)) << name;
+        EXPECT_EQ(config.GetContrast(), 5u) << name;
+    }
+    // Nesting in comments, sections and values does not count; a few levels are fine.
+    std::string open;
+    for (int i = 0; i < 100; ++i) open += "<a x='/>'>";
+    scratch.write("nested.xml", "<!--" + open + "--><![CDATA[" + open + "]]>" +
+                                    "<CameraInfo Contrast=\"7\"><a><b><c x='<d>'/></b></a></CameraInfo>");
+    ConfigIO config;
+    EXPECT_TRUE(config.LoadConfig("d:\\nested.xml"));
+    EXPECT_EQ(config.GetContrast(), 7u);
+}
+
+// Saving never writes through a name planted beside the file: the temporary is new.
+TEST_F(ConfigIOTest, SavingNeverFollowsAPlantedLink) {
+    scratch.write("victim", "precious");
+    for (const std::string &name : {"zel_config.xml." + std::to_string(getpid()) + ".tmp", std::string("zel_config.xml.tmp")})
+        std::filesystem::create_symlink(scratch / "victim", scratch / name);
+    ConfigIO config;
+    ASSERT_TRUE(config.SaveConfig("d:\\zel_config.xml"));
+    EXPECT_EQ(readText(scratch / "victim"), "precious");
+    EXPECT_TRUE(config.LoadConfig("d:\\zel_config.xml"));
 }
 
 }  // namespace

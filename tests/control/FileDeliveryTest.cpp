@@ -32,8 +32,8 @@ class Recorder : public SaveFileEvents {
 public:
     explicit Recorder(const zel::test::ScratchDir &dir) : dir_(dir) {}
     void FireZel_SaveFile(const std::string &count, const std::string &fullName, const std::string &fileName,
-                          const std::string &fileData) override {
-        events.push_back({count, fullName, fileName, fileData});
+                          std::span<const uint8_t> fileContent) override {
+        events.push_back({count, fullName, fileName, zel::control::encodeBase64(fileContent)});
         presentDuringEvent.push_back(std::filesystem::exists(dir_ / ("Photos/" + fileName)));
     }
     std::vector<Event> events;

@@ -145,7 +145,8 @@ TEST_F(ZelCameraCtrlTest, SaveFileReachesEverySinkWithFourByReferenceStrings) {
 
     auto *events = dynamic_cast<zel::control::SaveFileEvents *>(static_cast<zel::com::Dispatcher *>(control));
     ASSERT_NE(events, nullptr);
-    events->FireZel_SaveFile("3", "D:\\Photos\\照片.jpg", "照片.jpg", "YWJj");
+    const uint8_t content[] = {'a', 'b', 'c'};
+    events->FireZel_SaveFile("3", "D:\\Photos\\照片.jpg", "照片.jpg", content);
     for (Sink *sink : sinks)
         EXPECT_EQ(sink->events, (std::vector<std::vector<std::u16string>>{
                                     {u"3", u"D:\\Photos\\照片.jpg", u"照片.jpg", u"YWJj"}}));

@@ -45,8 +45,9 @@ protected:
         return texts;
     }
     // Whether item i got a thumbnail (its middle is the picture's dark grey, not white).
-    static bool hasThumbnail(const DeskImageList &list, int i) {
-        return qGray(list.item(i)->icon().pixmap(QSize(100, 120)).toImage().pixel(50, 60)) < 100;
+    static bool hasThumbnail(const DeskImageList &list, int i) { return middleGrey(list, i) < 100; }
+    static int middleGrey(const DeskImageList &list, int i) {
+        return qGray(list.item(i)->icon().pixmap(QSize(100, 120)).toImage().pixel(50, 60));
     }
 
     zel::test::ScratchDir scratch;
@@ -114,14 +115,41 @@ TEST_F(DeskImageListTest, AddedPicturesAreDecodedByTheFormatChoice) {
     ASSERT_TRUE(waitLoaded(list));
     picture("01020304.bmp", "bmp");
     list.add(scratch / "01020304.bmp", 1);
-    list.add(scratch / "01020304.bmp", 0);  // a BMP read by the JPEG decoder: no thumbnail
-    picture("01020305.jpg", "jpeg");
-    list.add("D:\\01020305.jpg", 0);
-    EXPECT_EQ(captions(list), (QStringList{"01020304.bmp", "01020304.bmp", "01020305.jpg"}));
+    picture("01020305.bmp", "bmp");
+    list.add(scratch / "01020305.bmp", 0);  // a BMP read by the JPEG decoder: no thumbnail
+    picture("01020306.jpg", "jpeg");
+    list.add("D:\\01020306.jpg", 0);
+    EXPECT_EQ(captions(list), (QStringList{"01020304.bmp", "01020305.bmp", "01020306.jpg"}));
     EXPECT_TRUE(hasThumbnail(list, 0));
     EXPECT_FALSE(hasThumbnail(list, 1));
     EXPECT_TRUE(hasThumbnail(list, 2));
     EXPECT_EQ(list.files().size(), 3u);
+}
+
+// Names are stamped to the second: a second picture within the same second replaces the
+// file, and the list keeps one entry for it that shows the new picture, whether the name was
+// listed at start-up (in lower case) or added since.
+TEST_F(DeskImageListTest, APictureStoredAgainUnderItsNameKeepsOneEntry) {
+    picture("Photos/14093005.jpg", "jpeg");
+    const std::string folder = storedForm("D:\\Photos");
+    DeskImageList list;
+    list.fill(folder);
+    ASSERT_TRUE(waitLoaded(list));
+    picture("Photos/14093005.jpg", "jpeg", 90);
+    list.add(folder + "14093005.jpg", 0);
+    picture("Photos/14093006.jpg", "jpeg");
+    list.add(folder + "14093006.jpg", 0);
+    picture("Photos/14093006.jpg", "jpeg", 150);
+    list.add(folder + "14093006.jpg", 0);
+    EXPECT_EQ(captions(list), (QStringList{"14093005.jpg", "14093006.jpg"}));
+    EXPECT_EQ(list.files().size(), 2u);
+    EXPECT_NEAR(middleGrey(list, 0), 90, 8);
+    EXPECT_NEAR(middleGrey(list, 1), 150, 8);
+    // Stored again as a BMP under a JPEG name: nothing decodes, so no old picture stays.
+    picture("Photos/14093006.jpg", "bmp");
+    list.add(folder + "14093006.jpg", 0);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_GT(middleGrey(list, 1), 240);
 }
 
 TEST_F(DeskImageListTest, HostFolderFromTheBrowserIsListed) {

@@ -143,10 +143,10 @@ TEST_F(MainDialogTest, CaptureStoresStampedJpegAndBmpThatAppearAsThumbnails) {
     EXPECT_EQ(QImageReader("Photos/03080509.jpg").format(), "jpeg");
     EXPECT_EQ(QImageReader("Photos/03080510.bmp").format(), "bmp");
     for (int i : {before, before + 1}) EXPECT_FALSE(list->item(i)->icon().isNull()) << i;
-    // The same second again: the file is overwritten and the list shows the name twice.
+    // The same second again: the file is overwritten and the list keeps its one entry.
     EXPECT_EQ(capture(), "Photos/03080510.bmp");
-    EXPECT_EQ(list->count(), before + 3);
-    EXPECT_EQ(list->item(before + 2)->text(), "03080510.bmp");
+    ASSERT_EQ(list->count(), before + 2);
+    EXPECT_EQ(list->item(before + 1)->text(), "03080510.bmp");
 }
 
 TEST_F(MainDialogTest, MaximumPresetGrabsTheWholeFrameAndOthersTheSelection) {

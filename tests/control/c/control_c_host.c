@@ -1,10 +1,13 @@
 /* A web page's capture session as a plain C host runs it through the COM layer: register
  * libZel_Camera.so, create the control by its ProgID, ask IObjectSafety, advise an event
  * sink, call ZelTestFunc and then DoModal through IDispatch::Invoke. The scripted operator
- * (ZEL_OPERATOR) presses the dialog's buttons offscreen on a simulated raw-sensor camera:
+ * (ZEL_OPERATOR) presses the dialog's buttons offscreen on simulated cameras:
  *   session 1, DoModal(0, 1): two pages, "完成"; each file is gone once its event returned;
- *   session 2, DoModal(1, 0): the page limit 1 lets one of two presses through.
- * Every Zel_SaveFile event's Base64 must decode to the bytes of the file it names. */
+ *   session 2, DoModal(1, 0): two presses; the page limit 1 lets one through on the
+ *   raw-sensor model, the UVC model has no page limit.
+ * Every Zel_SaveFile event's Base64 must decode to the bytes of the file it names.
+ * The argument names the cameras attached: "raw" (the default), "uvc", or both models
+ * with the operator choosing the UVC model ("both-uvc") or the raw-sensor one ("both-raw"). */
 #define _XOPEN_SOURCE 700
 #include <dlfcn.h>
 #include <ftw.h>
@@ -163,6 +166,31 @@ static HRESULT sinkInvoke(IDispatch *This, DISPID id, REFIID riid, LCID lcid, WO
 static const IDispatchVtbl sinkVtbl = {sinkQueryInterface, sinkAddRef,        sinkRelease, sinkGetTypeInfoCount,
                                        sinkGetTypeInfo,    sinkGetIDsOfNames, sinkInvoke};
 
+/* ---- the cameras attached ---- */
+
+/* The raw-sensor model enables capture once its exposure has settled on live frames. The UVC
+ * model enables it at once, and a grab before the camera's first frame stores nothing: time
+ * for that frame, also on a busy machine. */
+#define kRawReady "wait-for 236 enabled\n"
+#define kUvcReady "wait-for 236 enabled\nwait 3000\n"
+
+typedef struct Scenario {
+    const char *name;
+    const char *devices; /* the device table */
+    const char *choice;  /* both models: the answers to the start-up's three message boxes */
+    const char *ready;   /* steps until a capture stores a picture */
+    int pageLimit;       /* whether DoModal's page limit applies (the raw-sensor model) */
+} Scenario;
+
+static const Scenario scenarios[] = {
+    {"raw", "[camera1]\nmodel=raw\nscene=page\n", "", kRawReady, 1},
+    {"uvc", "[camera1]\nmodel=uvc\nscene=page\n", "", kUvcReady, 0},
+    {"both-uvc", "[camera1]\nmodel=raw\nscene=page\n[camera2]\nmodel=uvc\nscene=page\n",
+     "answer ok\nanswer yes\nanswer ok\n", kUvcReady, 0},
+    {"both-raw", "[camera1]\nmodel=raw\nscene=page\n[camera2]\nmodel=uvc\nscene=page\n",
+     "answer ok\nanswer no\nanswer ok\n", kRawReady, 1},
+};
+
 /* ---- calls ---- */
 
 static HRESULT doModal(IDispatch *control, LONG a, LONG b) {
@@ -216,9 +244,11 @@ static void *loadModule(void) {
     return dlopen(path, RTLD_NOW);
 }
 
-int main(void) {
+int main(int argc, char **argv) {
     char scratch[] = "/tmp/zel-control-host-XXXXXX";
-    char path[PATH_MAX + 512];
+    char path[PATH_MAX + 512], script[1024];
+    const Scenario *scenario = &scenarios[0];
+    int secondEvents;
     void *module;
     HRESULT (*registerServer)(void);
     CLSID clsid;
@@ -230,6 +260,17 @@ int main(void) {
     DWORD cookie = 0, supported = 0, enabled = 0;
     struct stat st;
 
+    if (argc > 1) {
+        size_t i;
+        scenario = NULL;
+        for (i = 0; i < sizeof scenarios / sizeof scenarios[0]; ++i)
+            if (strcmp(argv[1], scenarios[i].name) == 0) scenario = &scenarios[i];
+        if (!scenario) {
+            fprintf(stderr, "usage: control_c_host [raw|uvc|both-uvc|both-raw]\n");
+            return 2;
+        }
+    }
+    secondEvents = scenario->pageLimit ? 1 : 2;
     memset(&sink, 0, sizeof sink);
     sink.dispatch.lpVtbl = &sinkVtbl;
     if (!mkdtemp(scratch)) return 2;
@@ -238,20 +279,23 @@ int main(void) {
     setenv("ZEL_DRIVE_D", drive, 1);
     snprintf(path, sizeof path, "%s/registry", scratch);
     setenv("ZEL_REGISTRY", path, 1);
-    /* a raw-sensor camera whose settings were saved before: no first-start adaptation */
+    /* a raw-sensor camera's settings were saved before: no first-start adaptation */
     snprintf(path, sizeof path, "%s/devices.ini", scratch);
-    writeHostFile(path, "[camera1]\nmodel=raw\nscene=page\n");
+    writeHostFile(path, scenario->devices);
     setenv("ZEL_DEVICES", path, 1);
     snprintf(path, sizeof path, "%s/zel_config.xml", drive);
     writeHostFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n"
                         "<CameraInfo Contrast=\"16\" Exposure=\"5\" RGain=\"32\" GGain=\"32\" BGain=\"32\" />\r\n");
     snprintf(path, sizeof path, "%s/operator.txt", scratch);
-    writeHostFile(path, "# session 1: two pages, then finish\n"
-                        "wait-for 236 enabled\nclick 236\nwait-for 236 enabled\nclick 236\nwait-for 236 enabled\n"
-                        "click 237\nanswer ok\n"
-                        "# session 2: a limit of one page\n"
-                        "wait-for 236 enabled\nclick 236\nwait-for 236 enabled\nclick 236\nwait 500\n"
-                        "click 237\nanswer ok\n");
+    snprintf(script, sizeof script,
+             "# session 1: two pages, then finish\n%s%s"
+             "click 236\nwait-for 236 enabled\nclick 236\nwait-for 236 enabled\n"
+             "click 237\nanswer ok\n"
+             "# session 2: a limit of one page\n%s%s"
+             "click 236\nwait-for 236 enabled\nclick 236\nwait 500\n"
+             "click 237\nanswer ok\n",
+             scenario->choice, scenario->ready, scenario->choice, scenario->ready);
+    writeHostFile(path, script);
     setenv("ZEL_OPERATOR", path, 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
@@ -296,13 +340,14 @@ int main(void) {
     snprintf(path, sizeof path, "%s/Photos/2.jpg", drive);
     CHECK(stat(path, &st) != 0);
 
-    /* session 2: one page at most, files kept */
+    /* session 2: one page at most where the limit applies, files kept */
     CHECK(doModal(control, 1, 0) == S_OK);
-    CHECK(sink.events == 3);
-    CHECK(sink.matching == 3);
-    CHECK(strcmp(sink.counts[2], "1") == 0);
+    CHECK(sink.events == 2 + secondEvents);
+    CHECK(sink.matching == 2 + secondEvents);
+    CHECK(strcmp(sink.counts[2], secondEvents == 1 ? "1" : "2") == 0);
     snprintf(path, sizeof path, "%s/Photos/%s", drive, sink.names[2]);
     CHECK(stat(path, &st) == 0);
+    if (secondEvents == 2) CHECK(strcmp(sink.names[2], "1.jpg") == 0 && strcmp(sink.names[3], "2.jpg") == 0);
 
     if (point) {
         CHECK(point->lpVtbl->Unadvise(point, cookie) == S_OK);

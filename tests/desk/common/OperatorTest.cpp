@@ -67,7 +67,7 @@ struct Played {
     QString out, err;
 };
 
-Played play(const QString &script, const QTemporaryDir &dir) {
+Played play(const QString &script, const QTemporaryDir &dir, const QStringList &arguments = {}) {
     const QString path = dir.filePath("steps.txt");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -79,10 +79,19 @@ Played play(const QString &script, const QTemporaryDir &dir) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
-    process.start(OPERATOR_TEST_DIALOG, {});
+    process.start(OPERATOR_TEST_DIALOG, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Answers in a row meet boxes raised one after another with no step played between them,
+// in order; answers at the top of the file meet boxes raised before the first window.
+TEST(Operator, AnswersInARowMeetBoxesRaisedTogether) {
+    QTemporaryDir dir;
+    const Played run = play("answer no\nclick 17\nanswer yes\nanswer no\nclose\n", dir, {"ask-first"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("first=7 twice=6,7")) << run.out.toStdString() << run.err.toStdString();
 }
 
 TEST(Operator, PlaysAFileToTheEnd) {

@@ -1,6 +1,8 @@
 // A small dialog for the scripted operator's tests: a button that asks a yes/no question,
-// a hosted library window that reports drags, a text field, a list, a slider and a folder
-// choice. What the operator did is printed on standard output when the dialog closes.
+// one that asks two at once, a hosted library window that reports drags, a text field, a
+// list, a slider and a folder choice; with the argument "ask-first" a question comes before
+// the dialog shows. What the operator did is printed on standard output when the dialog
+// closes.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <cstdio>
+#include <cstring>
 
 #include "desk/common/ControlId.h"
 #include "desk/common/Operator.h"
@@ -33,6 +36,8 @@ int main(int argc, char **argv) {
     zel::ui::setUiService(&ui);
     zel::desk::Operator::startFromEnvironment();
     using zel::desk::withId;
+    const int first =
+        argc > 1 && std::strcmp(argv[1], "ask-first") == 0 ? zel::ui::messageBox(nullptr, "开始吗？", "提示", MB_YESNO) : 0;
 
     QDialog dialog;
     dialog.setWindowTitle("operator test");
@@ -43,6 +48,12 @@ int main(int argc, char **argv) {
     ask->setGeometry(10, 10, 80, 24);
     QObject::connect(ask, &QPushButton::clicked, [&] {
         answer = zel::ui::messageBox(nullptr, "继续吗？", "提示", MB_YESNO | MB_ICONQUESTION);
+    });
+    int twice[2] = {};
+    auto *askTwice = withId(new QPushButton("Twice", &dialog), 17);
+    askTwice->setGeometry(190, 10, 80, 24);
+    QObject::connect(askTwice, &QPushButton::clicked, [&] {
+        for (int &a : twice) a = zel::ui::messageBox(nullptr, "再来吗？", "提示", MB_YESNO | MB_ICONQUESTION);
     });
     auto *host = withId(new zel::qt::WindowHost(&dialog), 12);
     host->setGeometry(10, 50, 200, 150);
@@ -64,8 +75,8 @@ int main(int argc, char **argv) {
     });
 
     dialog.exec();
-    std::printf("answer=%d drag=%d,%d-%d,%d text=%s select=%d slider=%d folder=%s\n", answer, pressedAt[0], pressedAt[1],
-                releasedAt[0], releasedAt[1], edit->text().toStdString().c_str(), list->currentIndex(), slider->value(),
-                folder.c_str());
+    std::printf("answer=%d drag=%d,%d-%d,%d text=%s select=%d slider=%d folder=%s first=%d twice=%d,%d\n", answer,
+                pressedAt[0], pressedAt[1], releasedAt[0], releasedAt[1], edit->text().toStdString().c_str(),
+                list->currentIndex(), slider->value(), folder.c_str(), first, twice[0], twice[1]);
     return 0;
 }
