@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "zel/export.h"
+
 namespace zel::ini {
 
-class IniDocument {
+class ZEL_PLATFORM_API IniDocument {
 public:
     IniDocument() = default;
     static IniDocument parse(std::string_view text);
