@@ -19,6 +19,22 @@ void appendEscaped(QString &out, char16_t c) {
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// One past the last character from `from` on that needs no escape. Whole blocks are tested
+// without an early exit, which the compiler turns into vector code; the block holding the
+// first character that needs care is then walked one by one.
+size_t plainRunEnd(std::u16string_view text, size_t from) {
+    constexpr size_t kBlock = 32;
+    size_t at = from;
+    while (at + kBlock <= text.size()) {
+        unsigned care = 0;
+        for (size_t k = 0; k < kBlock; ++k) care |= unsigned(!needsNoEscape(text[at + k]));
+        if (care) break;
+        at += kBlock;
+    }
+    while (at < text.size() && needsNoEscape(text[at])) ++at;
+    return at;
+}
+
 }  // namespace
 
 void appendJsonString(QString &out, std::u16string_view text) {
@@ -26,8 +42,7 @@ void appendJsonString(QString &out, std::u16string_view text) {
     out += QLatin1Char('"');
     size_t i = 0;
     while (i < text.size()) {
-        size_t run = i;
-        while (run < text.size() && needsNoEscape(text[run])) ++run;
+        const size_t run = plainRunEnd(text, i);
         if (run > i) {
             out.append(reinterpret_cast<const QChar *>(text.data() + i), qsizetype(run - i));
             i = run;

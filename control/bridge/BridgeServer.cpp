@@ -7,6 +7,7 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <cstdio>
 
 #include "control/bridge/BridgeMessage.h"
@@ -20,6 +21,7 @@ namespace {
 // are cut off by the WebSocket layer before they take memory.
 constexpr qsizetype kMaxIncomingFrame = 64 * 1024;
 constexpr int kRequestHeadTimeoutMs = 10000;
+constexpr quint64 kOutgoingFrame = 64 * 1024 * 1024;
 
 void log(const QString &text) { std::fprintf(stderr, "zel-camera-host: %s\n", qPrintable(text)); }
 }  // namespace
@@ -81,6 +83,9 @@ void BridgeServer::onRequestData(QTcpSocket *socket) {
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     if (isWebSocketUpgrade(head.left(end + 4))) {
         socket->setProperty("zelUpgraded", true);
+        // a page message larger than one WebSocket frame ends in a short frame, which Nagle's
+        // algorithm would hold back until the peer's delayed acknowledgement
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         ws_->handleConnection(socket);
         return;
     }
@@ -99,6 +104,8 @@ void BridgeServer::onWebSocket() {
         socket->setParent(this);
         socket->setMaxAllowedIncomingFrameSize(kMaxIncomingFrame);
         socket->setMaxAllowedIncomingMessageSize(kMaxIncomingFrame);
+        // a page goes out as one frame rather than 512 KiB pieces
+        socket->setOutgoingFrameSize(std::min<quint64>(kOutgoingFrame, QWebSocket::maxOutgoingFrameSize()));
         pages_.insert(socket, nextPage_++);
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString &text) { onText(socket, text); });
