@@ -27,7 +27,10 @@ size_t plainRunEnd(std::u16string_view text, size_t from) {
     size_t at = from;
     while (at + kBlock <= text.size()) {
         unsigned care = 0;
-        for (size_t k = 0; k < kBlock; ++k) care |= unsigned(!needsNoEscape(text[at + k]));
+        for (size_t k = 0; k < kBlock; ++k) {
+            const char16_t c = text[at + k];  // the test of needsNoEscape, without branches
+            care |= unsigned(c < 0x20) | unsigned(c == u'"') | unsigned(c == u'\\') | unsigned((c & 0xF800) == 0xD800);
+        }
         if (care) break;
         at += kBlock;
     }

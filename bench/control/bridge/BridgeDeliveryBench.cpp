@@ -3,7 +3,8 @@
 // into a JSON text message, the server thread sends it over a loopback WebSocket, and a
 // client on a third thread receives it and acknowledges it before the next page goes out.
 // Against the same files' bytes sent over a raw loopback WebSocket, one binary message per
-// page, each acknowledged the same way. Goal: the bridge costs at most 1.5x the raw
+// page, each acknowledged the same way (and, for reference, the same files as Base64 text
+// frames). Goal: the bridge costs at most 1.5x the raw
 // WebSocket (wall time of the whole session).
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <QMetaObject>
 #include <QNetworkRequest>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "Zel_Camera.h"
+#include "control/Base64Encoder.h"
 #include "control/CZel_CameraCtrl.h"
 #include "control/FileDelivery.h"
 #include "control/bridge/BridgeServer.h"
@@ -108,6 +111,8 @@ public:
                 started.raise();
             } else if (text.contains(QLatin1String("\"done\""))) {
                 done.raise();
+            } else {
+                socket_->sendTextMessage(QStringLiteral("{\"type\":\"ack\"}"));  // a raw text page
             }
         });
         connect(socket_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray &bytes) {
@@ -130,6 +135,8 @@ private:
 struct Threads {
     QThread server, page;
     Threads() {
+        server.setObjectName(QStringLiteral("server"));
+        page.setObjectName(QStringLiteral("page"));
         server.start();
         page.start();
     }
@@ -200,16 +207,25 @@ public:
     Signal sent;
     const Pages *pages = nullptr;
 
+    // The same socket setting as the bridge's (no Nagle delay), so the two differ only in
+    // what they send.
     uint16_t listen() {
         server_ = new QWebSocketServer(QStringLiteral("raw"), QWebSocketServer::NonSecureMode, this);
-        server_->listen(QHostAddress::LocalHost, 0);
+        tcp_ = new QTcpServer(this);
+        tcp_->listen(QHostAddress::LocalHost, 0);
+        connect(tcp_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = tcp_->nextPendingConnection();
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            server_->handleConnection(socket);
+        });
         connect(server_, &QWebSocketServer::newConnection, this, [this] {
             client_ = server_->nextPendingConnection();
             connect(client_, &QWebSocket::textMessageReceived, this, [this] { next(); });
         });
-        return server_->serverPort();
+        return tcp_->serverPort();
     }
-    void start() {
+    void start(bool asText) {
+        asText_ = asText;
         index_ = 0;
         next();
     }
@@ -224,14 +240,24 @@ private:
         FILE *f = std::fopen(pages->hostFiles[size_t(index_++)].c_str(), "rb");
         bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), f)));
         std::fclose(f);
-        client_->sendBinaryMessage(bytes);
+        if (!asText_) {
+            client_->sendBinaryMessage(bytes);
+            return;
+        }
+        const std::string text = zel::control::encodeBase64(
+            {reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+        client_->sendTextMessage(QString::fromLatin1(text.data(), qsizetype(text.size())));
     }
     QWebSocketServer *server_ = nullptr;
+    QTcpServer *tcp_ = nullptr;
     QWebSocket *client_ = nullptr;
     int index_ = 0;
+    bool asText_ = false;
 };
 
-void BM_RawWebSocket(benchmark::State &state) {
+// asText: the page's bytes as Base64 text frames (what any text delivery carries), else
+// the file's bytes as binary frames.
+void rawWebSocket(benchmark::State &state, bool asText) {
     Threads threads;
     auto *server = new RawServer;
     server->pages = &pages();
@@ -245,13 +271,16 @@ void BM_RawWebSocket(benchmark::State &state) {
     QThread::msleep(50);  // the server has taken the connection
 
     for (auto _ : state) {
-        QMetaObject::invokeMethod(server, [server] { server->start(); });
+        QMetaObject::invokeMethod(server, [server, asText] { server->start(asText); });
         server->sent.wait();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
     QMetaObject::invokeMethod(page, [page] { page->close(); page->deleteLater(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(server, [server] { server->deleteLater(); }, Qt::BlockingQueuedConnection);
 }
+
+void BM_RawWebSocket(benchmark::State &state) { rawWebSocket(state, false); }
+void BM_RawWebSocketBase64Text(benchmark::State &state) { rawWebSocket(state, true); }
 
 }  // namespace
 
@@ -260,6 +289,8 @@ void BM_RawWebSocket(benchmark::State &state) {
 double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_RawWebSocket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
+    ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawWebSocketBase64Text)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
     ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
     ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
