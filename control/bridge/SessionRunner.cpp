@@ -52,6 +52,9 @@ void SessionRunner::run(int a, int b) {
             server, [server, error, events] { server->sessionEnded(error, events); }, Qt::QueuedConnection);
     };
 
+    // a page that left before its session began gets no dialog on the desktop
+    if (!gate_.pagePresent()) return end("the page went away before the session started", 0);
+
     CLSID clsid{};
     Ref<IDispatch> control;
     HRESULT hr = CLSIDFromProgID(u"" ZEL_CAMERA_PROGID, &clsid);
