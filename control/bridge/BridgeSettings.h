@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace zel::bridge {
@@ -18,10 +17,12 @@ struct BridgeSettings {
     uint16_t port = kDefaultPort;
     std::vector<std::string> origins;  // normalised (see OriginPolicy::normalize)
 
-    // Settings from the text of a settings file; nullopt with *error naming the bad line
-    // (a port that is not 1..65535, an origin that is not exact).
-    static std::optional<BridgeSettings> parse(std::string_view text, std::string *error);
-    // From a file: a missing file gives the defaults only when mustExist is false.
+    // Settings from the values of the two keys (nullopt: the key is absent); nullopt with
+    // *error naming the bad value (a port that is not 1..65535, an origin that is not exact).
+    static std::optional<BridgeSettings> fromValues(const std::optional<std::string> &port,
+                                                    const std::optional<std::string> &origins, std::string *error);
+    // From a file, read with the private-profile rules: a missing file gives the defaults
+    // only when mustExist is false.
     static std::optional<BridgeSettings> load(const std::string &path, bool mustExist, std::string *error);
     // ${XDG_CONFIG_HOME:-~/.config}/zel/zel-camera-host.ini
     static std::string defaultPath();

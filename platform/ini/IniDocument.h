@@ -10,11 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "zel/export.h"
-
 namespace zel::ini {
 
-class ZEL_PLATFORM_API IniDocument {
+class IniDocument {
 public:
     IniDocument() = default;
     static IniDocument parse(std::string_view text);
