@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMetaObject>
 #include <QThread>
 #include <cstdio>
