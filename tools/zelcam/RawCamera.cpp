@@ -24,8 +24,10 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     info.frameBuffer = frame_.data();
     info.width = 640;
     info.height = 480;
-    info.exposure = 10;
-    info.gainRed = info.gainGreen = info.gainBlue = 64;
+    // The sensor's own gains (32 = 1.0) and an exposure step that leaves white paper under
+    // a desk lamp bright but short of saturation.
+    info.exposure = 13;
+    info.gainRed = info.gainGreen = info.gainBlue = 32;
     int idx = index;
     const int code = XQ_Initialize("zelcam", &idx, &info, &handle);
     if (code != XQ_OK) {
