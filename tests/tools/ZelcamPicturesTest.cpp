@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,6 +103,33 @@ TEST(ZelcamPicturesTest, WhiteBalanceOfACalibratedCamera) {
     // Shading evens out the lamp: the paper's left and right margins read alike.
     const Mean right = meanOf(image, 2048 * 85 / 100, 300, 2048 * 89 / 100, 1380);
     EXPECT_NEAR(right.green, leftMargin(image).green, 12);
+}
+
+// --size chooses the picture's size; the raw sensor reads a centred window: half its largest
+// size shows the whole view 2:1 sub-sampled, as a scaling camera would, a larger size the
+// middle of the view at full detail.
+TEST(ZelcamPicturesTest, SizeReadsACentredWindow) {
+    ScratchFolder dir;
+    const std::string table = dir.table("model=raw\nscene=quadrants\nlight=even\nnoise=0");
+    const struct {
+        const char *size;
+        sim::test::Framing framing;
+    } cases[] = {{"1024x768", {1024, 768, 0, 0, 0}}, {"1280x1024", {2048, 1536, 0, 384, 256}}};
+    for (const auto &c : cases) {
+        const std::string file = dir.path(std::string(c.size) + ".bmp");
+        const Result run = zelcam("still --size " + std::string(c.size) + " --out '" + file + "'", table);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(sim::test::compareWithCard(readPicture(file), c.framing, -1), "") << c.size;
+    }
+}
+
+// The preview is saved as what its name says or not at all.
+TEST(ZelcamPicturesTest, PreviewSavesBmpFilesOnly) {
+    ScratchFolder dir;
+    const Result run = zelcam("preview --seconds 0 --out '" + dir.path("shot.png") + "'", dir.table("model=uvc"));
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find("--out writes a BMP file"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("shot.png")));
 }
 
 // Colour and flip modes change the picture as they say, through the JPEG still call that

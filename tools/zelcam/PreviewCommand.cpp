@@ -69,6 +69,10 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
          text("--out", bmpPath), text("--record", aviPath)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
+    if (!bmpPath.empty() && !(bmpPath.size() > 4 && bmpPath.compare(bmpPath.size() - 4, 4, ".bmp") == 0)) {
+        err << "zelcam preview: --out writes a BMP file; give a path ending in .bmp\n";
+        return exitUsage;
+    }
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);

@@ -1,5 +1,6 @@
 #include "tools/zelcam/RawCamera.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -37,11 +38,22 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     }
     int type = 0;
     XQ_GetDeviceType(handle, &type);
-    if (width <= 0) largestFrame(type, width, height);
+    int largestWidth, largestHeight;
+    largestFrame(type, largestWidth, largestHeight);
+    if (width <= 0) width = largestWidth, height = largestHeight;
     frame_.assign(size_t(width) * size_t(height), 0);
     info.frameBuffer = frame_.data();
     info.width = width;
     info.height = height;
+    // The sensor reads a window; it does not scale. A picture of half the largest size or
+    // less is read 2:1 sub-sampled from twice its size, so that half the largest size shows
+    // the whole view, as a scaling camera would; larger ones at full detail. Either way the
+    // window is centred, on even sites so that the colour pattern keeps its phase.
+    const bool subsampled = 2 * width <= largestWidth && 2 * height <= largestHeight;
+    const int span = subsampled ? 2 : 1;
+    info.modeFlags = subsampled ? 1 : 0;
+    info.columnOffset = std::max(0, (largestWidth - span * width) / 2) & ~1;
+    info.rowOffset = std::max(0, (largestHeight - span * height) / 2) & ~1;
     if (XQ_SetCapInfo(handle, &info) != XQ_OK) {
         err << "zelcam " << command << ": the camera does not take frames of " << width << "x" << height << "\n";
         return false;

@@ -22,9 +22,14 @@ void help(std::ostream &out) {
            "  --out PATH         file to write; .bmp writes BMP, anything else JPEG (default page.jpg)\n"
            "  --count N          take N pictures, named PATH with -1, -2, ... before the extension\n"
            "  --index N          camera index as 'zelcam list' shows it (default 1)\n"
-           "  --size WxH         frame size (default: the camera's largest)\n"
-           "  --color N          colour mode (default 0)\n"
-           "  --flip N           flip mode 0..5 (default 0; 4 and 5 turn the picture)\n"
+           "  --size WxH         picture size (default: the camera's largest); the sensor does not\n"
+           "                     scale: half its largest size or less is read 2:1 sub-sampled, from\n"
+           "                     twice that size, anything larger at full detail; both centred\n"
+           "  --color N          0 colour, 1 colour sharpened, 2 and 3 grey, 4 the raw sensor\n"
+           "                     mosaic as grey (default 0)\n"
+           "  --flip N           0 as the sensor sees it, 1 mirrored, 2 upside down, 3 turned by\n"
+           "                     180 degrees, 4 and 5 turned by 90 degrees clockwise and\n"
+           "                     anticlockwise (default 0)\n"
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
            "  --auto             white balance, then exposure, before the first picture\n"
@@ -62,7 +67,7 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     bool usePage = false, automatic = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
-                            size("--size", width, height), number("--color", color, 0, 15),
+                            size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
                             number("--wait", wait, 1, 3600), flag("--auto", automatic)},
