@@ -20,4 +20,4 @@ fi
 # The device list first, then pages from the simulated raw camera into out/pages.
 build/bin/zelcam list
 mkdir -p out/pages
-exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 192,48,1856,1488 "$@"
+exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 96,92,1440,1960 "$@"

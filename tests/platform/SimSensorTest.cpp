@@ -206,7 +206,10 @@ TEST(SimSensorTest, LightIsUnevenOrEven) {
     const int w = 2048;
     const auto at = [&](const std::vector<uint8_t> &f, int x, int y) { return int(f[(y & ~1) * w + (x & ~1) + 1]); };
     EXPECT_GT(at(a, 1024, 768), at(a, 8, 8) + 40);         // fall-off towards the corners
-    EXPECT_GT(at(a, 200, 768), at(a, 1848, 768) + 10);     // the lamp stands to the left
+    // The lamp stands to the left of the page, which the sensor, turned a quarter turn
+    // clockwise against it, sees along the top of its frame.
+    EXPECT_GT(at(a, 1024, 100), at(a, 1024, 1436) + 10);
+    EXPECT_NEAR(at(a, 200, 768), at(a, 1848, 768), 3);
     EXPECT_NEAR(at(b, 1024, 768), at(b, 8, 8), 1);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,34 +55,37 @@ void expectBalancedPaper(const Mean &paper, const std::string &what) {
     EXPECT_GT(paper.green, 120) << what << ": the paper is dark";
 }
 
-// The simulated page lies at 0.10..0.90 of the view's width and 0.04..0.96 of its height;
-// its left margin, 0.11..0.15 across, is blank paper from top to bottom.
-Mean leftMargin(const RgbImage &image, int left = 0, int top = 0, int viewWidth = 2048, int viewHeight = 1536) {
-    return meanOf(image, viewWidth * 11 / 100 - left, viewHeight * 20 / 100 - top, viewWidth * 15 / 100 - left,
-                  viewHeight * 90 / 100 - top);
+// The simulated page lies at 0.07..0.93 of the upright view's width and 0.05..0.95 of its
+// height (1536 x 2048 pixels at the largest frame); its left margin, 0.08..0.13 across, is
+// blank paper from top to bottom.
+Mean leftMargin(const RgbImage &image, int left = 0, int top = 0) {
+    return meanOf(image, 1536 * 8 / 100 - left, 2048 * 15 / 100 - top, 1536 * 13 / 100 - left, 2048 * 90 / 100 - top);
 }
 
-// The README's run command on the shipped device table in a fresh folder: the page
-// rectangle holds the whole page with a thin edge of desk around it, and the paper is
-// balanced without any calibration or automatic step.
+// The README's run command on the shipped device table in a fresh folder: the page upright,
+// the page rectangle holding the whole page with a thin edge of desk around it, and the
+// paper balanced without any calibration or automatic step.
 TEST(ZelcamPicturesTest, DemonstrationPagesFrameTheBalancedPage) {
     if (!haveProgram("djpeg")) GTEST_SKIP() << "djpeg is not installed";
     ScratchFolder dir;
     const std::string page = dir.path("page.jpg");
-    const Result run = zelcam("still --out '" + page + "' --page 192,48,1856,1488",
+    const Result run = zelcam("still --out '" + page + "' --page 96,92,1440,1960",
                               ZEL_SOURCE_DIR "/share/demo-devices.ini", dir.path(""));
     ASSERT_EQ(run.status, 0) << run.out;
     const RgbImage image = readPicture(page);
-    ASSERT_EQ(image.width, 1664);
-    ASSERT_EQ(image.height, 1440);
-    expectBalancedPaper(leftMargin(image, 192, 48), "first page");
+    ASSERT_EQ(image.width, 1344);
+    ASSERT_EQ(image.height, 1868);
+    expectBalancedPaper(leftMargin(image, 96, 92), "first page");
     // Desk (dark brown) along every edge, paper a little further in.
     const auto desk = [&](int x0, int y0, int x1, int y1) { return meanOf(image, x0, y0, x1, y1).green < 100; };
     const auto paper = [&](int x0, int y0, int x1, int y1) { return meanOf(image, x0, y0, x1, y1).green > 120; };
-    EXPECT_TRUE(desk(0, 300, 6, 1100) && paper(20, 300, 26, 1100)) << "left edge";
-    EXPECT_TRUE(desk(1658, 300, 1664, 1100) && paper(1638, 300, 1644, 1100)) << "right edge";
-    EXPECT_TRUE(desk(300, 0, 1300, 6) && paper(300, 20, 1300, 26)) << "top edge";
-    EXPECT_TRUE(desk(300, 1434, 1300, 1440) && paper(300, 1414, 1300, 1420)) << "bottom edge";
+    EXPECT_TRUE(desk(0, 300, 6, 1500) && paper(20, 300, 26, 1500)) << "left edge";
+    EXPECT_TRUE(desk(1338, 300, 1344, 1500) && paper(1310, 300, 1316, 1500)) << "right edge";
+    EXPECT_TRUE(desk(300, 0, 1000, 6) && paper(300, 20, 1000, 26)) << "top edge";
+    EXPECT_TRUE(desk(300, 1862, 1000, 1868) && paper(300, 1834, 1000, 1840)) << "bottom edge";
+    // The red heading near the top: the page is upright.
+    const Mean heading = meanOf(image, 215 - 96, 184 - 92, 600 - 96, 233 - 92);
+    EXPECT_GT(heading.red, heading.blue + 20);
 }
 
 // White balance on a calibrated camera reaches the same target as on an uncalibrated one:
@@ -101,7 +105,7 @@ TEST(ZelcamPicturesTest, WhiteBalanceOfACalibratedCamera) {
     const RgbImage image = readPicture(dir.path("calibrated.bmp"));
     expectBalancedPaper(leftMargin(image), "calibrated");
     // Shading evens out the lamp: the paper's left and right margins read alike.
-    const Mean right = meanOf(image, 2048 * 85 / 100, 300, 2048 * 89 / 100, 1380);
+    const Mean right = meanOf(image, 1536 * 87 / 100, 2048 * 15 / 100, 1536 * 92 / 100, 2048 * 90 / 100);
     EXPECT_NEAR(right.green, leftMargin(image).green, 12);
 }
 
@@ -114,7 +118,7 @@ TEST(ZelcamPicturesTest, SizeReadsACentredWindow) {
     const struct {
         const char *size;
         sim::test::Framing framing;
-    } cases[] = {{"1024x768", {1024, 768, 0, 0, 0}}, {"1280x1024", {2048, 1536, 0, 384, 256}}};
+    } cases[] = {{"1024x768", {768, 1024, 0, 0, 0}}, {"1280x1024", {1536, 2048, 0, 256, 384}}};
     for (const auto &c : cases) {
         const std::string file = dir.path(std::string(c.size) + ".bmp");
         const Result run = zelcam("still --size " + std::string(c.size) + " --out '" + file + "'", table);
@@ -133,10 +137,13 @@ TEST(ZelcamPicturesTest, PreviewSavesBmpFilesOnly) {
 }
 
 // Colour and flip modes change the picture as they say, through the JPEG still call that
-// takes them and through the BMP one that uses the camera's own modes.
+// takes them and through the BMP one that uses the camera's own modes. Upright (flip 5, the
+// default) the card shows as it lies; flip 0 shows it as the sensor sees it, turned a quarter
+// turn clockwise, and flips 1, 2, 3 mirror and turn that.
 struct ModeCase {
     const char *args, *file;
-    enum Expect { Card, Turned, Grey, Mosaic } expect;
+    enum Expect { Card, Grey, Mosaic } expect;
+    int turns = 0;                              // of the card in the (undone) picture
     bool mirrored = false, upsideDown = false;  // undone before the picture is checked
 };
 void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.args << " " << c.file; }
@@ -146,21 +153,18 @@ TEST_P(ZelcamStillModesTest, PictureShowsTheMode) {
     const ModeCase c = GetParam();
     if (std::string(c.file).ends_with(".jpg") && !haveProgram("djpeg")) GTEST_SKIP() << "djpeg is not installed";
     ScratchFolder dir;
-    const Result run = zelcam(std::string("still ") + c.args + " --out '" + dir.path(c.file) + "'",
-                              dir.table("model=raw\nscene=quadrants\nlight=even\nnoise=0"));
+    const std::string table = dir.table("model=raw\nscene=quadrants\nlight=even\nnoise=0");
+    const Result run = zelcam(std::string("still ") + c.args + " --out '" + dir.path(c.file) + "'", table);
     ASSERT_EQ(run.status, 0) << run.out;
     const RgbImage picture = readPicture(dir.path(c.file));
-    ASSERT_EQ(picture.width, 2048);
-    ASSERT_EQ(picture.height, 1536);
+    const bool turned = c.turns % 2 == 1;
+    ASSERT_EQ(picture.width, turned ? 2048 : 1536);
+    ASSERT_EQ(picture.height, turned ? 1536 : 2048);
     RgbImage image = picture;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             std::copy_n(picture.at(c.mirrored ? image.width - 1 - x : x, c.upsideDown ? image.height - 1 - y : y), 3,
                         image.rgb.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 3);
-    const auto quadrant = [&](int qx, int qy) {
-        return meanOf(image, 2048 * (2 * qx + 1) / 4 - 100, 1536 * (2 * qy + 1) / 4 - 100,
-                      2048 * (2 * qx + 1) / 4 + 100, 1536 * (2 * qy + 1) / 4 + 100);
-    };
     const auto greyEverywhere = [&] {
         for (size_t i = 0; i < image.rgb.size(); i += 3)
             if (std::abs(image.rgb[i] - image.rgb[i + 1]) > 3 || std::abs(image.rgb[i + 1] - image.rgb[i + 2]) > 3)
@@ -168,16 +172,22 @@ TEST_P(ZelcamStillModesTest, PictureShowsTheMode) {
         return true;
     };
     switch (c.expect) {
-    case ModeCase::Card: EXPECT_EQ(sim::test::compareWithCard(image, {2048, 1536, 0, 0, 0}, -1), ""); break;
-    case ModeCase::Turned: EXPECT_EQ(sim::test::compareWithCard(image, {2048, 1536, 2, 0, 0}, -1), ""); break;
+    case ModeCase::Card:
+        EXPECT_EQ(sim::test::compareWithCard(image, {image.width, image.height, c.turns, 0, 0}, -1), "");
+        break;
     case ModeCase::Grey: {
         EXPECT_TRUE(greyEverywhere());
-        // Luma of the card's colours: white, then green, red, blue.
-        const double red = quadrant(0, 0).green, green = quadrant(1, 0).green, blue = quadrant(0, 1).green,
-                     white = quadrant(1, 1).green;
-        EXPECT_GT(white, green + 40);
-        EXPECT_GT(green, red + 20);
-        EXPECT_GT(red, blue + 20);
+        // The luma of the colour picture of the same modes.
+        const std::string colourArgs = std::regex_replace(c.args, std::regex("--color [0-9]"), "--color 0");
+        ASSERT_EQ(zelcam("still " + colourArgs + " --out '" + dir.path("colour.bmp") + "'", table).status, 0);
+        const RgbImage colour = readPicture(dir.path("colour.bmp"));
+        int wrong = 0;
+        for (int y = 0; y < picture.height; y += 7)
+            for (int x = 0; x < picture.width; x += 7) {
+                const uint8_t *p = colour.at(x, y);
+                wrong += std::abs(picture.at(x, y)[1] - ((306 * p[0] + 601 * p[1] + 117 * p[2]) >> 10)) > 3;
+            }
+        EXPECT_EQ(wrong, 0);
         break;
     }
     case ModeCase::Mosaic: {
@@ -194,14 +204,15 @@ TEST_P(ZelcamStillModesTest, PictureShowsTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ZelcamStillModesTest,
-    ::testing::Values(ModeCase{"--color 0", "colour.jpg", ModeCase::Card},
-                      ModeCase{"--flip 1", "mirrored.jpg", ModeCase::Card, true},
-                      ModeCase{"--flip 2", "upside-down.jpg", ModeCase::Card, false, true},
-                      ModeCase{"--flip 3", "turned.jpg", ModeCase::Turned},
-                      ModeCase{"--flip 3", "turned.bmp", ModeCase::Turned},
-                      ModeCase{"--color 2", "grey.jpg", ModeCase::Grey},
-                      ModeCase{"--color 3", "grey.bmp", ModeCase::Grey},
-                      ModeCase{"--color 3 --flip 1", "grey-mirrored.jpg", ModeCase::Grey, true},
+    ::testing::Values(ModeCase{"--color 0", "upright.jpg", ModeCase::Card},
+                      ModeCase{"--flip 0", "sensor.jpg", ModeCase::Card, 1},
+                      ModeCase{"--flip 1", "mirrored.jpg", ModeCase::Card, 1, true},
+                      ModeCase{"--flip 2", "upside-down.jpg", ModeCase::Card, 1, false, true},
+                      ModeCase{"--flip 3", "turned.jpg", ModeCase::Card, 3},
+                      ModeCase{"--flip 3", "turned.bmp", ModeCase::Card, 3},
+                      ModeCase{"--flip 4", "clockwise.jpg", ModeCase::Card, 2},
+                      ModeCase{"--color 2", "grey.bmp", ModeCase::Grey},
+                      ModeCase{"--color 3 --flip 1", "grey-mirrored.bmp", ModeCase::Grey, 1},
                       ModeCase{"--color 4", "mosaic.bmp", ModeCase::Mosaic}));
 
 }  // namespace

@@ -29,7 +29,8 @@ void help(std::ostream &out) {
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
            "Connects the first UVC camera through the capture library (Capture.dll) and stores\n"
            "its picture: the whole frame, or with --area the selection X,Y,W,H (0..2000 each) in\n"
-           "pixels of the picture turned N quarter turns clockwise (--turns, default 0); as a JPEG\n"
+           "pixels of the upright picture turned N more quarter turns clockwise (--turns, default\n"
+           "0); as a JPEG\n"
            "(--jpeg, through jpgdll.dll)\n"
            "or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection every S seconds\n"
            "for T seconds into DIR; with --button, one at each press of the camera's button for\n"
@@ -79,7 +80,6 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     bool missing = false;
     auto initialize = exportOf<decltype(&Initialize)>(*library, "Initialize", missing);
     auto uninitialize = exportOf<decltype(&Uninitialize)>(*library, "Uninitialize", missing);
-    auto rotateNature = exportOf<decltype(&RotateNature)>(*library, "RotateNature", missing);
     auto rotation = exportOf<decltype(&RotationVideo)>(*library, "RotationVideo", missing);
     auto setArea = exportOf<decltype(&SetSlelectedArea)>(*library, "SetSlelectedArea", missing);
     auto cancelSelected = exportOf<decltype(&CancelSelected)>(*library, "CancelSelected", missing);
@@ -111,7 +111,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: no UVC camera connected\n";
         return finish(exitFailed);
     }
-    rotateNature();
+    // The library shows the camera's frames turned a quarter turn, which sets the page
+    // upright; --turns turns further.
     for (int k = 0; k < turns; ++k) rotation(0);
     const auto pump = [](double s) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);

@@ -58,6 +58,7 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
         err << "zelcam " << command << ": the camera does not take frames of " << width << "x" << height << "\n";
         return false;
     }
+    XQ_SetParamFlip(handle, uprightFlip);
     return true;
 }
 

@@ -27,9 +27,9 @@ void help(std::ostream &out) {
            "                     twice that size, anything larger at full detail; both centred\n"
            "  --color N          0 colour, 1 colour sharpened, 2 and 3 grey, 4 the raw sensor\n"
            "                     mosaic as grey (default 0)\n"
-           "  --flip N           0 as the sensor sees it, 1 mirrored, 2 upside down, 3 turned by\n"
-           "                     180 degrees, 4 and 5 turned by 90 degrees clockwise and\n"
-           "                     anticlockwise (default 0)\n"
+           "  --flip N           5 upright (default: the camera on its stand sees the page turned\n"
+           "                     clockwise), 0 as the sensor sees it, 1 mirrored, 2 upside down,\n"
+           "                     3 turned by 180 degrees, 4 turned by 90 degrees clockwise\n"
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
            "  --auto             white balance, then exposure, before the first picture\n"
@@ -62,7 +62,7 @@ bool folderWritable(const std::string &path) {
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
+    int count = 1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80, wait = 30;
     int page[4] = {};
     bool usePage = false, automatic = false;
     const CommandLine line{"still",
@@ -81,6 +81,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
 
     RawCamera camera;
     if (!camera.open(index, width, height, "still", err)) return exitFailed;
+    // Before any automatic step: the shading gains lie as the pictures of this flip show them.
+    XQ_SetParamFlip(camera.handle, flip);
     if (automatic) {
         // White balance raises a gain to 62 at most: start low enough to leave room for the
         // weakest colour under a coloured lamp. It measures colour pictures only, so the
@@ -95,7 +97,6 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         camera.refreshInfo();
     }
     XQ_SetParamColor(camera.handle, color);
-    XQ_SetParamFlip(camera.handle, flip);
     if (usePage) {
         if (!automatic && !camera.startView(err, "still")) return exitFailed;
         XQ_SetPageRect(camera.handle, page[0], page[1], page[2], page[3]);
