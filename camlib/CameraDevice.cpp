@@ -9,6 +9,7 @@
 #include "camlib/DeviceRegistry.h"
 #include "camlib/convert/RotateMosaic.h"
 #include "camlib/convert/StillInterpolation.h"
+#include "camlib/convert/StillModeSteps.h"
 #include "camlib/convert/StillSmoothing.h"
 #include "platform/devices/DeviceIo.h"
 #include "platform/devices/RawCameraRequests.h"
@@ -335,11 +336,21 @@ int CameraDevice::grab(HANDLE handle, CapInfo *info, bool convert, const StillMo
     buffers_.stillWidth = width;
     buffers_.stillHeight = height;
     if (convert) {
+        // The JVR grabs take their modes as arguments, the others the camera's own.
+        const int colour = modes ? modes->colorMode : preview_.colorMode.load();
         uint8_t *picture = buffers_.stillPicture.get();
+        if (colour == 4) {
+            mosaicStill(picture, mosaic, width, height);
+            flipStill(picture, width, height, flip);
+            return XQ_OK;
+        }
         if (modes && modes->colorMode != 1) converter().convertStill(width, height, picture, mosaic, preview_.contrast);
         else interpolateStill(width, height, picture, mosaic, preview_.contrast);
         smoothStill(width, height, picture);
+        // Turned before the shading gains, which lie as the preview of that flip showed them.
+        flipStill(picture, width, height, flip);
         shadingStep(picture, width, height);
+        if (colour == 2 || colour == 3) greyStill(picture, width, height);
     }
     return XQ_OK;
 }
@@ -426,8 +437,11 @@ void CameraDevice::processFrame(uint8_t *raw, int width, int height) {
         mosaic = buffers_.streamRotated.get();
     }
     convertFrame(width, height, buffers_.previewPicture.get(), mosaic, preview_.contrast);
-    if (whiteBalance_.running()) autoWhiteBalanceStep(width, height, buffers_.previewPicture.get());
+    // White balance measures the corrected picture, the one stills and the preview show:
+    // measured before the shading gains, which also even out the colours of the calibration
+    // light, it would balance the camera against them and the gains would act twice.
     shadingStep(buffers_.previewPicture.get(), width, height);
+    if (whiteBalance_.running()) autoWhiteBalanceStep(width, height, buffers_.previewPicture.get());
     if (exposure_.running()) autoExposureStep(width, height, mosaic);
 
     FrameCallback callback;

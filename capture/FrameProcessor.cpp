@@ -31,8 +31,13 @@ void FrameProcessor::process(CaptureDevice &device, const std::function<bool()> 
     if (device.refreshFormat()) invalidateForeground();
 
     if (auto status = XuLibrary::instance().function<XuSnapshotStatus>("GetSnapShotStatus")) {
+        // A press is the button going down: frames that find it still held report nothing
+        // more, so a press gives one picture however long it lasts and however the watcher's
+        // polls fall within it.
         unsigned char down = 0;
-        if (status(&down) == 1 && down == 1) storeFlag(context->snapshotPressed, 1);
+        const bool now = status(&down) == 1 && down == 1;
+        if (now && !buttonDown_) storeFlag(context->snapshotPressed, 1);
+        buttonDown_ = now;
     }
     device.grab(cancelled);  // without a new frame the previous one is drawn again
 

@@ -29,6 +29,7 @@ private:
 
     VideoWindow &window_;
     std::mutex processing_;  // one frame at a time
+    bool buttonDown_ = false;  // the snapshot button as the last processed frame found it
 };
 
 }  // namespace zel::capture

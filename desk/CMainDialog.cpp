@@ -198,8 +198,6 @@ bool CMainDialog::initDialog() {
         adapter_.reset();
         return false;
     }
-    // The library starts with the picture turned a quarter; the camera's own is upright.
-    adapter_->RotateNature();
     adapter_->StartView();
     previewRunning_ = true;
     adapter_->SetSelectedArea(a4Area[0], a4Area[1], a4Area[2], a4Area[3]);

@@ -29,4 +29,4 @@ fi
 # an earlier run replaced).
 build/bin/zelcam list
 mkdir -p out/pages
-exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 100,50,1900,1450 --force "$@"
+exec build/bin/zelcam still --out out/pages/page.jpg --count 3 --page 96,92,1440,1960 --force "$@"

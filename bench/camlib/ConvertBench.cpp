@@ -10,9 +10,11 @@
 #include <jpeglib.h>
 
 #include "camlib/convert/FrameConverter.h"
+#include "camlib/convert/GbrgColourPrepass.h"
 #include "camlib/convert/SharpChain.h"
 #include "platform/sys/SimdDispatch.h"
 #include "camlib/convert/StillInterpolation.h"
+#include "camlib/convert/StillModeSteps.h"
 #include "camlib/convert/StillSmoothing.h"
 #include "tests/camlib/convert/ConvertTestSupport.h"
 
@@ -105,6 +107,38 @@ void BM_ConvertModes(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ConvertModes)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+// The GBRG colour pre-pass alone at 2048x1536, contrast 29 (bright greens clamp), fast
+// paths and plain reference.
+void BM_GbrgColourPrepass(benchmark::State &state) {
+    const int width = 2048, height = 1536;
+    setLevel(state, state.range(0) != 0);
+    const auto source = pageMosaic(width, height);
+    auto mosaic = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mosaic = source;
+        state.ResumeTiming();
+        gbrgColourPrepass(mosaic.data(), width, height, 29);
+        benchmark::DoNotOptimize(mosaic.data());
+    }
+}
+BENCHMARK(BM_GbrgColourPrepass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The colour and flip modes of a still picture after its conversion: flip 3 (mirror and
+// upside down), then luma grey, on a 2048x1536 picture.
+void BM_StillModeSteps(benchmark::State &state) {
+    const int width = 2048, height = 1536;
+    std::vector<uint8_t> picture(3 * static_cast<size_t>(width) * height);
+    std::mt19937 random(5);
+    for (auto &b : picture) b = static_cast<uint8_t>(random());
+    for (auto _ : state) {
+        flipStill(picture.data(), width, height, 3);
+        greyStill(picture.data(), width, height);
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+BENCHMARK(BM_StillModeSteps)->Unit(benchmark::kMillisecond);
 
 void BM_SharpChain(benchmark::State &state) {
     const int width = 2048, height = 1536;

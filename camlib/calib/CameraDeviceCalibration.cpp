@@ -81,8 +81,9 @@ void CameraDevice::badPixelStep(uint8_t *mosaic, int width, int height) {
 }
 
 void CameraDevice::shadingStep(uint8_t *picture, int width, int height) {
-    if (whiteBalance_.running()) return;
-    if (calibration_.shadingRequest) {
+    // A table is measured on a picture of settled gains; white balance, which measures the
+    // corrected picture, gets the correction while it runs.
+    if (calibration_.shadingRequest && !whiteBalance_.running()) {
         // The file is written only when a table was measured; a failed write keeps the
         // measured table in memory.
         if (ShadingTable::measure(picture, width, height, calibration_.shadingTable.data()))

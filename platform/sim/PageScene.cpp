@@ -6,14 +6,16 @@ namespace zel::sim {
 
 namespace {
 
-// Layout of the page in field-of-view units.
-constexpr float pageLeft = 0.10f, pageRight = 0.90f, pageTop = 0.04f, pageBottom = 0.96f;
-constexpr float textLeft = 0.16f, textRight = 0.84f;
-constexpr float headingTop = 0.09f, headingHeight = 0.032f, headingCell = 0.020f;
-constexpr float bodyTop = 0.15f, linePitch = 0.030f, glyphHeight = 0.016f, glyphCell = 0.0105f;
-constexpr int bodyLines = 25;
+// Layout of the page in units of the upright portrait view (3 wide by 4 high): an A4-like
+// sheet with a little desk around it. Letters are about 22 x 25 pixels of a 1536 x 2048
+// picture.
+constexpr float pageLeft = 0.07f, pageRight = 0.93f, pageTop = 0.05f, pageBottom = 0.95f;
+constexpr float textLeft = 0.14f, textRight = 0.86f;
+constexpr float headingTop = 0.09f, headingHeight = 0.024f, headingCell = 0.0267f;
+constexpr float bodyTop = 0.135f, linePitch = 0.0225f, glyphHeight = 0.012f, glyphCell = 0.014f;
+constexpr int bodyLines = 34;
 constexpr int blueLine = 7;
-constexpr float photoLeft = 0.50f, photoRight = 0.82f, photoTop = 0.52f, photoBottom = 0.76f;
+constexpr float photoLeft = 0.46f, photoRight = 0.84f, photoTop = 0.64f, photoBottom = 0.82f;
 
 constexpr Rgb paper{0.88f, 0.87f, 0.84f};
 constexpr Rgb blackInk{0.06f, 0.06f, 0.07f};

@@ -1,7 +1,9 @@
 #pragma once
-// What a simulated camera looks at, and the light on it. Points of the field of view are
-// given as (u, v): u from the left edge (0) to the right edge (1), v from the top edge (0)
-// to the bottom edge (1) of the largest sensor window.
+// What a simulated camera looks at, and the light on it. Points of the view are given as
+// (u, v): u from the left edge (0) to the right edge (1), v from the top edge (0) to the
+// bottom edge (1) of the view as the operator sees it, upright. A document camera on its
+// stand has its sensor turned against the page: the view is portrait (3 wide by 4 high for
+// a 4:3 sensor) and each sensor frame shows it turned by a quarter turn (Mounting).
 #include <array>
 #include <iosfwd>
 #include <memory>
@@ -28,6 +30,20 @@ struct ZEL_PLATFORM_API Lighting {
     // Light reaching the point, relative to the level (1 at the brightest place).
     float falloff(float u, float v) const;
 };
+
+// How the sensor's frame shows the upright view. The raw-sensor model's frames show it
+// turned clockwise (its software turns them back with flip mode 5, anticlockwise); the UVC
+// model's show it turned anticlockwise (its capture library turns each frame a quarter turn
+// clockwise by default).
+enum class Mounting { TurnedClockwise, TurnedAnticlockwise };
+
+// The view point a sensor point (su, sv), both 0..1 across the sensor's frame, looks at.
+struct ViewPoint {
+    float u, v;
+};
+constexpr ViewPoint viewPoint(Mounting mounting, float su, float sv) {
+    return mounting == Mounting::TurnedClockwise ? ViewPoint{sv, 1.0f - su} : ViewPoint{1.0f - sv, su};
+}
 
 struct SceneSetup {
     std::shared_ptr<const Scene> scene;

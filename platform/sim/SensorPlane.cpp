@@ -17,11 +17,11 @@ SensorPlane::SensorPlane(const SensorType &sensor, const SceneSetup &setup, cons
         columns[x] = SensorGeometry::sensorSite(x, geometry.columnOffset, geometry.subsampled, sensor.maxWidth);
     for (int y = 0; y < geometry.height; ++y) {
         const int sy = SensorGeometry::sensorSite(y, geometry.rowOffset, geometry.subsampled, sensor.maxHeight);
-        const float v = (float(sy) + 0.5f) / float(sensor.maxHeight);
+        const float sv = (float(sy) + 0.5f) / float(sensor.maxHeight);
         uint16_t *out = values_.data() + size_t(y) * size_t(geometry.width);
         for (int x = 0; x < geometry.width; ++x) {
             const int sx = columns[x];
-            const float u = (float(sx) + 0.5f) / float(sensor.maxWidth);
+            const auto [u, v] = viewPoint(Mounting::TurnedClockwise, (float(sx) + 0.5f) / float(sensor.maxWidth), sv);
             const Rgb r = scene.reflectance(u, v);
             float seen;
             if (mono) {

@@ -16,9 +16,12 @@ namespace zel::sim {
 class SensorPlane {
 public:
     static constexpr float unit = 4096.0f;  // plane value of a perfect white under the normal lamp
-    // Relative sensitivity of the red, green and blue filters (a typical CMOS sensor: the
-    // picture comes out greenish until the gains are balanced); monochrome sites use `mono`.
-    static constexpr Rgb filterSensitivity{0.78f, 1.0f, 0.66f};
+    // Relative response of the red, green and blue sites after the sensor module's factory
+    // colour trim for the stand's own lamp: under the normal lamp at equal gains, paper at a
+    // level of about 200 comes out as the camera library's white balance aims, red 5 above
+    // green and blue 28 below. Under other lamps the gains need balancing. Monochrome sites
+    // use `mono`.
+    static constexpr Rgb filterSensitivity{1.01f, 1.0f, 0.89f};
     static constexpr float monoSensitivity = 0.9f;
 
     SensorPlane(const SensorType &sensor, const SceneSetup &setup, const SensorGeometry &geometry,

@@ -72,14 +72,14 @@ const std::vector<uint8_t> &SimUvcCamera::sceneFrame(int width, int height) {
     const float gain = 255.0f * setup_.lighting.level;
     frame.resize(size_t(width) * size_t(height) * 2);
     for (int y = 0; y < height; ++y) {
-        const float v = (float(y) + 0.5f) / float(height);
+        const float sv = (float(y) + 0.5f) / float(height);
         uint8_t *row = frame.data() + size_t(y) * size_t(width) * 2;
         for (int x = 0; x < width; x += 2) {
             float yy[2], u = 0, w = 0;
             for (int k = 0; k < 2; ++k) {
-                const float uu = (float(x + k) + 0.5f) / float(width);
-                const Rgb r = setup_.scene->reflectance(uu, v);
-                const float light = gain * setup_.lighting.falloff(uu, v);
+                const ViewPoint p = viewPoint(Mounting::TurnedAnticlockwise, (float(x + k) + 0.5f) / float(width), sv);
+                const Rgb r = setup_.scene->reflectance(p.u, p.v);
+                const float light = gain * setup_.lighting.falloff(p.u, p.v);
                 const float red = std::min(255.0f, r[0] * setup_.lighting.colour[0] * light);
                 const float green = std::min(255.0f, r[1] * setup_.lighting.colour[1] * light);
                 const float blue = std::min(255.0f, r[2] * setup_.lighting.colour[2] * light);

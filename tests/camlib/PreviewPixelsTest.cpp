@@ -1,7 +1,7 @@
 // The preview read back from the window's pixels (zel_window_pixels): the camera's picture
 // upright in the preview rectangle, nothing outside it, and the one outline, scaled, clipped
-// and normalised, exactly on the pixels where it belongs. The scene is a picture, red at the
-// top and blue below, so no pixel of it is black like the outline.
+// and normalised, exactly on the pixels where it belongs. The scene is a picture the sensor
+// shows red at the top and blue below, so no pixel of it is black like the outline.
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -53,13 +53,14 @@ class PreviewPixelsTest : public CamlibTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         dir_.emplace();
-        // The scene spans the 2048 x 1536 sensor; the 640 x 480 frame is its top-left corner,
-        // where the top 7 of the 48 rows (224 frame rows) are red. Bottom-up blue-green-red:
-        // the last rows in memory are the top of the scene.
-        const int w = 64, h = 48;
+        // The scene is the upright view, which the 2048 x 1536 sensor sees turned a quarter
+        // turn clockwise: its left 7 of 48 columns are the top 224 rows of the sensor, red
+        // across the 640 x 480 frame at the sensor's top-left corner, the rest blue.
+        // Blue-green-red pixels.
+        const int w = 48, h = 64;
         std::vector<uint8_t> scene(size_t(w) * h * 3, 0);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) scene[(size_t(y) * w + x) * 3 + (y >= h - 7 ? 2 : 0)] = 255;
+            for (int x = 0; x < w; ++x) scene[(size_t(y) * w + x) * 3 + (x < 7 ? 2 : 0)] = 255;
         ASSERT_TRUE(writeBmp(scene.data(), "scene.bmp", w, h, 24));
         attachSimulated("USB\\VID_FEA7&PID_0030\\1", (dir_->path() / "scene.bmp").string());
         ASSERT_EQ(open(1, &h_), XQ_OK);

@@ -159,4 +159,28 @@ TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {
     StopAutoOutKeyCatch();
 }
 
+// A press gives one picture however long the button is held: the library reports the
+// button going down, not every frame that finds it down. The clock moves a second at a time
+// meanwhile, so that every picture taken would get a name of its own.
+TEST_F(BackgroundCaptureTest, AHeldButtonStoresOnePicture) {
+    ASSERT_TRUE(start());
+    EXPECT_NE(StartOutKeyCatch(folder_.c_str()), 0);
+    const std::string camera = zel::sim::devicePathOf(entry_);
+    ASSERT_TRUE(zel::sim::pressButton(camera));
+    for (int i = 0; i < 12; ++i) {
+        clock_.advance(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        zel_pump_messages(0);
+    }
+    zel::sim::releaseButton(camera);
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return !names(folder_).empty(); }));
+    for (int i = 0; i < 4; ++i) {
+        clock_.advance(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        zel_pump_messages(0);
+    }
+    StopAutoOutKeyCatch();
+    EXPECT_EQ(names(folder_).size(), 1u);
+}
+
 }  // namespace

@@ -144,8 +144,9 @@ TEST_F(FrameGrabTest, GrabsAreTurnedAsThePreview) {
     }
 }
 
-// Every kind of grab at every turn shows the card as the camera sees it. 318 x 238 pixels:
-// rows of 954 bytes, and of 714 once turned, are padded to a multiple of 4.
+// Every kind of grab at every turn shows the card as the camera sees it: unturned, the camera
+// on its stand sees the card turned a quarter turn anticlockwise. 318 x 238 pixels: rows of
+// 954 bytes, and of 714 once turned, are padded to a multiple of 4.
 TEST_F(FrameGrabTest, GrabsShowTheCardAtEveryTurn) {
     using namespace zel::sim::test;
     card_ = true;
@@ -159,7 +160,7 @@ TEST_F(FrameGrabTest, GrabsShowTheCardAtEveryTurn) {
         if (turns > 0) RotationVideo(0);
         const int width = turns % 2 ? 238 : 318, height = turns % 2 ? 318 : 238;
         ASSERT_TRUE(zel::test::pumpUntil([&] { return whole().width == width; })) << turns;
-        const Framing all{width, height, turns, 0, 0};
+        const Framing all{width, height, (turns + 3) % 4, 0, 0};
         EXPECT_EQ(compareWithCard(fromBmp(buffer_.data()), all, 6), "") << "buffer, turns " << turns;
         ASSERT_TRUE(GetRawFrameToBmp(&context_, bmp.c_str()) & 0xFF);
         EXPECT_EQ(compareWithCard(fromBmp(readFile(bmp).data()), all, 6), "") << "BMP, turns " << turns;
@@ -167,7 +168,7 @@ TEST_F(FrameGrabTest, GrabsShowTheCardAtEveryTurn) {
         EXPECT_EQ(compareWithCard(jpeg(), all, 20), "") << "JPEG, turns " << turns;
 
         // A selection of odd width across the middle of the turned picture.
-        const Framing part{width, height, turns, width / 5, height / 6};
+        const Framing part{width, height, (turns + 3) % 4, width / 5, height / 6};
         const int partWidth = width / 2 + 1, partHeight = height / 2;
         ASSERT_TRUE(SetSlelectedArea(part.left, part.top, partWidth, partHeight) & 0xFF);
         ASSERT_TRUE(zel::test::pumpUntil([&] { return selection().width == partWidth; })) << turns;

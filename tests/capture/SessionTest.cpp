@@ -212,8 +212,9 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     std::filesystem::remove(path);
 }
 
-// Frames of a recording, decoded by ffmpeg, show the camera's picture: the quadrants card
-// upright in its colours, compressed or not, whatever the preview's turn.
+// Frames of a recording, decoded by ffmpeg, show the camera's picture as it delivers it (the
+// quadrants card turned a quarter turn anticlockwise, as the camera on its stand sees it)
+// in its colours, compressed or not, whatever the preview's turn.
 TEST_F(SessionTest, RecordedFramesShowTheCard) {
     using namespace zel::sim::test;
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
@@ -235,7 +236,7 @@ TEST_F(SessionTest, RecordedFramesShowTheCard) {
         EXPECT_NE(StopVideo(), 0);
         const RgbImage frame = decodeWith("ffmpeg -v error -i '" + path + "' -frames:v 1 -f image2pipe -vcodec ppm -");
         EXPECT_EQ(frame.width, 318) << codec;
-        EXPECT_EQ(compareWithCard(frame, {318, 238, 0, 0, 0}, 24), "") << codec;
+        EXPECT_EQ(compareWithCard(frame, {318, 238, 3, 0, 0}, 24), "") << codec;
         RotationVideo(0);
     }
     restore.empty() ? unsetenv("ZEL_AVI_CODEC") : setenv("ZEL_AVI_CODEC", restore.c_str(), 1);

@@ -106,13 +106,12 @@ TEST_F(MainDialogTest, StartsWithTheLivePictureTheA4BoxAndTheDefaultFolder) {
     EXPECT_EQ(ini::getPrivateProfileString("Path", "ImagePath", "error", ".\\SaveImage.ini"), "Photos");
     EXPECT_EQ(dialog_->saveFolder(), "Photos\\");
     EXPECT_TRUE(QDir("Photos").exists());
-    // The A4 box (placed by the library's own thread): a selection picture 1480 wide, cut
-    // at the frame's lower edge.
+    // The A4 box (placed by the library's own thread) on the upright 1536 x 2048 picture of
+    // the camera on its stand: a whole 1480 x 1970 selection.
     settle();
     const QSize a4 = pictureSize(capture());
     EXPECT_NEAR(a4.width(), 1480, 2);
-    EXPECT_GT(a4.height(), 1400);
-    EXPECT_LT(a4.height(), 1536);
+    EXPECT_NEAR(a4.height(), 1970, 2);
     // Start-up enabling.
     for (int id : {ids::previewButton, ids::zoomInButton, ids::zoomOutButton, ids::actualSizeButton, ids::startPreview,
                    ids::zoomInPicture})
@@ -156,17 +155,17 @@ TEST_F(MainDialogTest, MaximumPresetGrabsTheWholeFrameAndOthersTheSelection) {
     paper->setCurrentIndex(3);
     emit paper->activated(3);
     EXPECT_TRUE(dialog_->wholeFrame());
-    EXPECT_EQ(pictureSize(capture()), QSize(2048, 1536));
+    EXPECT_EQ(pictureSize(capture()), QSize(1536, 2048));
     emit control<QComboBox>(ids::formatList)->activated(1);
     clock_.advance(1000);
-    EXPECT_EQ(pictureSize(capture()), QSize(2048, 1536));
+    EXPECT_EQ(pictureSize(capture()), QSize(1536, 2048));
     emit paper->activated(1);  // B5
     EXPECT_FALSE(dialog_->wholeFrame());
     settle();  // the library places a new box on its own thread
     clock_.advance(1000);
     const QSize b5 = pictureSize(capture());
     EXPECT_NEAR(b5.width(), 1360, 2);
-    EXPECT_LT(b5.height(), 1536);
+    EXPECT_NEAR(b5.height(), 1760, 2);
 }
 
 TEST_F(MainDialogTest, StoppedPreviewIgnoresGuardedCommandsAndPresets) {

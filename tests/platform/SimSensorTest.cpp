@@ -96,7 +96,8 @@ TEST(SensorCatalogTest, IdentitiesGiveTypeFrameAndPhase) {
 }
 
 TEST(SimSensorTest, MosaicPhaseOfEachSensor) {
-    // Under white light the green sites read brightest, then red, then blue.
+    // Under white light the three colours respond nearly alike (the sensor's factory trim),
+    // so unequal gains tell the sites apart: red at 1.5, green at 1.0, blue at 0.5.
     struct Case {
         const char *instance;
         char sites[5];  // colour of (even, even), (even, odd), (odd, even), (odd, odd)
@@ -105,12 +106,13 @@ TEST(SimSensorTest, MosaicPhaseOfEachSensor) {
                           Case{"USB\\VID_FEA7&PID_0050\\1", "GRBG"}, Case{"USB\\VID_FEA7&PID_0113\\1", "MMMM"}}) {
         const Sensor s(c.instance);
         const SensorGeometry g = SensorGeometry::of(s.type, 256, 256, 400, 300, false);
-        const auto f = s.frame(g, 1000);
+        const bool mono = c.sites[0] == 'M';
+        const auto f = mono ? s.frame(g, 1000) : s.frame(g, 1000, 48, 32, 16);
         for (int i = 0; i < 4; ++i) {
             const double mean = siteMean(f, 256, i / 2, i % 2);
-            const double expected = c.sites[i] == 'R'   ? 0.78
+            const double expected = c.sites[i] == 'R'   ? 1.01 * 1.5
                                     : c.sites[i] == 'G' ? 1.0
-                                    : c.sites[i] == 'B' ? 0.66
+                                    : c.sites[i] == 'B' ? 0.89 * 0.5
                                                         : 0.9 * (0.3 * 0.9 + 0.59 * 0.9 + 0.11 * 0.89) / 0.9;
             EXPECT_NEAR(mean, 2.5 + 0.9 * expected * 1000 * 0.15, 2.0) << c.instance << " site " << i;
         }
@@ -204,7 +206,10 @@ TEST(SimSensorTest, LightIsUnevenOrEven) {
     const int w = 2048;
     const auto at = [&](const std::vector<uint8_t> &f, int x, int y) { return int(f[(y & ~1) * w + (x & ~1) + 1]); };
     EXPECT_GT(at(a, 1024, 768), at(a, 8, 8) + 40);         // fall-off towards the corners
-    EXPECT_GT(at(a, 200, 768), at(a, 1848, 768) + 10);     // the lamp stands to the left
+    // The lamp stands to the left of the page, which the sensor, turned a quarter turn
+    // clockwise against it, sees along the top of its frame.
+    EXPECT_GT(at(a, 1024, 100), at(a, 1024, 1436) + 10);
+    EXPECT_NEAR(at(a, 200, 768), at(a, 1848, 768), 3);
     EXPECT_NEAR(at(b, 1024, 768), at(b, 8, 8), 1);
 }
 

@@ -54,12 +54,13 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
         const char *args, *file;
         int width, height;
     } cases[] = {
-        {"--size 640x480", "whole.bmp", 640, 480},
-        {"--size 640x480 --turns 1", "turned.jpg", 480, 640},
+        // Upright, the camera on its stand gives portrait pictures.
+        {"--size 640x480", "whole.bmp", 480, 640},
+        {"--size 640x480 --turns 1", "turned.jpg", 640, 480},
         {"--size 640x480 --area 100,100,300,200", "area.bmp", 300, 200},
         {"--size 640x480 --area 100,100,300,200 --turns 2", "area.jpg", 300, 200},
         // A box reaching past the picture is clipped to it.
-        {"--size 640x480 --area 500,400,300,200", "clipped.bmp", 140, 80},
+        {"--size 640x480 --area 300,500,300,200", "clipped.bmp", 180, 140},
     };
     for (const Case &c : cases) {
         const std::string file = path(c.file), kind = std::string(c.file).ends_with(".bmp") ? "--bmp" : "--jpeg";
@@ -74,8 +75,8 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
     EXPECT_FALSE(fs::exists(dir_ / "tmp.bmp"));
 }
 
-// The stored pictures show the camera's picture: the quadrants card, turned and cut out as
-// asked; 318 pixels wide leaves padded BMP rows.
+// The stored pictures show the camera's picture: the quadrants card upright, turned further
+// and cut out as asked; 318 pixels wide leaves padded BMP rows.
 TEST_F(ZelcamGrabTest, StoredPicturesShowTheCard) {
     using namespace zel::sim::test;
     if (std::system("command -v djpeg >/dev/null") != 0) GTEST_SKIP() << "djpeg is not installed";
@@ -84,11 +85,11 @@ TEST_F(ZelcamGrabTest, StoredPicturesShowTheCard) {
         const char *args, *file;
         Framing framing;
     } cases[] = {
-        {"--size 318x238", "whole.bmp", {318, 238, 0, 0, 0}},
-        {"--size 318x238 --turns 1", "turned.bmp", {238, 318, 1, 0, 0}},
-        {"--size 640x480 --turns 3", "turned.jpg", {480, 640, 3, 0, 0}},
-        {"--size 640x480 --area 101,60,301,240", "area.bmp", {640, 480, 0, 101, 60}},
-        {"--size 640x480 --area 101,60,301,240 --turns 2", "area.jpg", {640, 480, 2, 101, 60}},
+        {"--size 318x238", "whole.bmp", {238, 318, 0, 0, 0}},
+        {"--size 318x238 --turns 1", "turned.bmp", {318, 238, 1, 0, 0}},
+        {"--size 640x480 --turns 3", "turned.jpg", {640, 480, 3, 0, 0}},
+        {"--size 640x480 --area 101,60,301,240", "area.bmp", {480, 640, 0, 101, 60}},
+        {"--size 640x480 --area 101,60,301,240 --turns 2", "area.jpg", {480, 640, 2, 101, 60}},
     };
     for (const Case &c : cases) {
         const std::string file = path(c.file);
@@ -126,7 +127,7 @@ TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
     const auto first = fs::directory_iterator(dir_ / "pressed");
     ASSERT_NE(first, fs::directory_iterator());
     EXPECT_TRUE(std::regex_match(first->path().filename().string(), std::regex("XXXX20[0-9]{12}\\.jpg")));
-    EXPECT_EQ(pictureSize(first->path().string()), std::pair(320, 240));
+    EXPECT_EQ(pictureSize(first->path().string()), std::pair(240, 320));
 
     std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
     const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_, dir_.string());
@@ -146,7 +147,7 @@ TEST_F(ZelcamGrabTest, FailuresSayWhatWentWrong) {
         {"grab --turns 4 --bmp x.bmp", true, 2, "bad value '4' for --turns"},
         {"grab --area 1,2,3 --bmp x.bmp", true, 2, "bad value '1,2,3' for --area"},
         {"grab --area -1,0,5,5 --bmp x.bmp", true, 2, "bad value '-1,0,5,5' for --area"},
-        {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 640x480 picture"},
+        {"grab --size 640x480 --area 700,0,10,10 --bmp x.bmp", true, 2, "the area starts outside the 480x640 picture"},
         {"grab --bmp a.bmp --jpeg b.jpg", true, 2, "give one of"},
         {"grab --every 1 --seconds 1", true, 2, "give one of"},
         {"grab --button --every 1 --folder x", true, 2, "give one of"},

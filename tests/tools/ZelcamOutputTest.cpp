@@ -55,13 +55,15 @@ TEST_F(ZelcamOutputTest, AnExistingFileIsKeptUnlessForced) {
     EXPECT_EQ(forced.status, 0) << forced.out;
     EXPECT_GT(fs::file_size(dir_ / "page.jpg"), 1000u);
 
-    for (const char *args : {"grab --size 320x240 --jpeg page.jpg", "record --seconds 1 --size 640x480 --out page.jpg",
-                             "preview --seconds 0 --out page.jpg"}) {
-        std::ofstream(dir_ / "page.jpg") << "an earlier page";
+    const std::pair<const char *, const char *> others[] = {{"grab --size 320x240 --jpeg page.jpg", "page.jpg"},
+                                                            {"record --seconds 1 --size 640x480 --out page.jpg", "page.jpg"},
+                                                            {"preview --seconds 0 --out page.bmp", "page.bmp"}};
+    for (const auto &[args, file] : others) {
+        std::ofstream(dir_ / file) << "an earlier page";
         const Result run = zelcam(args, folder_.table("model=raw\n[uvc]\nmodel=uvc"), dir_.string());
         EXPECT_EQ(run.status, 1) << args << "\n" << run.out;
         EXPECT_NE(run.out.find("the file exists"), std::string::npos) << args << "\n" << run.out;
-        EXPECT_EQ(fs::file_size(dir_ / "page.jpg"), 15u) << args;
+        EXPECT_EQ(fs::file_size(dir_ / file), 15u) << args;
     }
 }
 

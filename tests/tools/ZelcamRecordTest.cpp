@@ -38,13 +38,13 @@ TEST_P(ZelcamRecordTest, RecordsAFileFfprobeReads) {
     int width = 0, height = 0, frames = 0;
     ASSERT_EQ(std::sscanf(probe.c_str(), "%31[^,],%d,%d,%d", codec, &width, &height, &frames), 4) << probe;
     EXPECT_STREQ(codec, c.ffprobeCodec);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    EXPECT_EQ(width, 480);  // upright: the camera on its stand sees the page turned
+    EXPECT_EQ(height, 640);
     EXPECT_GT(frames, 5);  // a second of a sensor giving 30 frames a second
 }
 
-// The whole sensor's picture of the quadrants card; its colours are not balanced, so each
-// point is checked for the kind of colour.
+// The whole sensor's picture of the quadrants card, upright; each point is checked for the
+// kind of colour.
 TEST_P(ZelcamRecordTest, RecordedFramesShowTheCard) {
     if (!haveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchFolder dir;
@@ -54,8 +54,8 @@ TEST_P(ZelcamRecordTest, RecordedFramesShowTheCard) {
     ASSERT_EQ(run.status, 0) << run.out;
     const sim::test::RgbImage frame = sim::test::decodeWith(
         "ffmpeg -v error -i '" + avi + "' -frames:v 1 -f image2pipe -vcodec ppm -");
-    EXPECT_EQ(frame.width, 2048);
-    EXPECT_EQ(sim::test::compareWithCard(frame, {2048, 1536, 0, 0, 0}, -1), "");
+    EXPECT_EQ(frame.width, 1536);
+    EXPECT_EQ(sim::test::compareWithCard(frame, {1536, 2048, 0, 0, 0}, -1), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, ZelcamRecordTest,

@@ -70,15 +70,15 @@ TEST_P(ZelcamStillTest, WritesThePicture) {
 INSTANTIATE_TEST_SUITE_P(
     Options, ZelcamStillTest,
     ::testing::Values(
-        StillCase{"JpegOfTheLargestFrame", "page.jpg", "", "page.jpg", 2048, 1536, "[1/1] wrote"},
-        StillCase{"BmpOfASmallerFrame", "page.bmp", "--size 1280x1024", "page.bmp", 1280, 1024, "wrote"},
-        StillCase{"GreyModeBmp", "grey.bmp", "--color 3 --size 640x480", "grey.bmp", 640, 480, "wrote"},
+        StillCase{"JpegOfTheLargestFrame", "page.jpg", "", "page.jpg", 1536, 2048, "[1/1] wrote"},
+        StillCase{"BmpOfASmallerFrame", "page.bmp", "--size 1280x1024", "page.bmp", 1024, 1280, "wrote"},
+        StillCase{"GreyModeBmp", "grey.bmp", "--color 3 --size 640x480", "grey.bmp", 480, 640, "wrote"},
         StillCase{"TurnedPicture", "turned.jpg", "--flip 4 --size 1280x1024", "turned.jpg", 1024, 1280, "wrote"},
         StillCase{"PageRectangle", "crop.jpg", "--page 1100,850,100,50 --quality 60", "crop.jpg", 1000, 800, "wrote"},
-        StillCase{"PageClippedToThePicture", "clip.jpg", "--page 1000,50,1500,850 --size 1280x1024", "clip.jpg", 280,
+        StillCase{"PageClippedToThePicture", "clip.jpg", "--page 1000,50,1500,850 --size 1280x1024", "clip.jpg", 24,
                   800, "wrote"},
-        StillCase{"SeriesOfTwo", "page.jpg", "--count 2 --size 640x480", "page-002.jpg", 640, 480, "[2/2] wrote"},
-        StillCase{"AfterWhiteBalanceAndExposure", "auto.jpg", "--auto --size 1280x1024", "auto.jpg", 1280, 1024,
+        StillCase{"SeriesOfTwo", "page.jpg", "--count 2 --size 640x480", "page-002.jpg", 480, 640, "[2/2] wrote"},
+        StillCase{"AfterWhiteBalanceAndExposure", "auto.jpg", "--auto --size 1280x1024", "auto.jpg", 1024, 1280,
                   "exposure: step"}));
 
 struct FailureCase {

@@ -33,8 +33,8 @@ void help(std::ostream &out) {
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
            "Connects the first UVC camera through the capture library and stores its picture:\n"
            "the whole frame, or with --area the selection X,Y,W,H (X, Y 0..2000, W, H 1..2000) in\n"
-           "pixels of the picture turned N quarter turns clockwise (--turns 0..3, default 0); as a\n"
-           "JPEG (--jpeg) or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection\n"
+           "pixels of the upright picture turned N more quarter turns clockwise (--turns 0..3,\n"
+           "default 0); as a JPEG (--jpeg) or a 24-bit BMP (--bmp). With --every, stores a JPEG of the selection\n"
            "every S seconds for T seconds into DIR; with --button, one at each press of the\n"
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
@@ -101,7 +101,6 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     bool missing = false;
     auto initialize = exportOf<decltype(&Initialize)>(*library, "Initialize", missing);
     auto uninitialize = exportOf<decltype(&Uninitialize)>(*library, "Uninitialize", missing);
-    auto rotateNature = exportOf<decltype(&RotateNature)>(*library, "RotateNature", missing);
     auto rotation = exportOf<decltype(&RotationVideo)>(*library, "RotationVideo", missing);
     auto setArea = exportOf<decltype(&SetSlelectedArea)>(*library, "SetSlelectedArea", missing);
     auto cancelSelected = exportOf<decltype(&CancelSelected)>(*library, "CancelSelected", missing);
@@ -133,7 +132,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         explainNoConnection("grab", err);
         return finish(exitFailed);
     }
-    rotateNature();
+    // The library shows the camera's frames turned a quarter turn, which sets the page
+    // upright; --turns turns further.
     for (int k = 0; k < turns; ++k) rotation(0);
     const auto pump = [](double s) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);

@@ -1,5 +1,6 @@
 #include "tools/zelcam/RawCamera.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -26,8 +27,10 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     info.frameBuffer = frame_.data();
     info.width = 640;
     info.height = 480;
-    info.exposure = 10;
-    info.gainRed = info.gainGreen = info.gainBlue = 64;
+    // The sensor's own gains (32 = 1.0) and an exposure step that leaves white paper under
+    // a desk lamp bright but short of saturation.
+    info.exposure = 13;
+    info.gainRed = info.gainGreen = info.gainBlue = 32;
     int idx = index;
     const int code = XQ_Initialize("zelcam", &idx, &info, &handle);
     if (code != XQ_OK) {
@@ -51,10 +54,20 @@ bool RawCamera::open(int index, int width, int height, const char *command, std:
     info.frameBuffer = frame_.data();
     info.width = width;
     info.height = height;
+    // The sensor reads a window; it does not scale. A picture of half the largest size or
+    // less is read 2:1 sub-sampled from twice its size, so that half the largest size shows
+    // the whole view, as a scaling camera would; larger ones at full detail. Either way the
+    // window is centred, on even sites so that the colour pattern keeps its phase.
+    const bool subsampled = 2 * width <= largestWidth && 2 * height <= largestHeight;
+    const int span = subsampled ? 2 : 1;
+    info.modeFlags = subsampled ? 1 : 0;
+    info.columnOffset = std::max(0, (largestWidth - span * width) / 2) & ~1;
+    info.rowOffset = std::max(0, (largestHeight - span * height) / 2) & ~1;
     if (XQ_SetCapInfo(handle, &info) != XQ_OK) {
         err << "zelcam " << command << ": the camera does not take frames of " << width << "x" << height << "\n";
         return false;
     }
+    XQ_SetParamFlip(handle, uprightFlip);
     return true;
 }
 

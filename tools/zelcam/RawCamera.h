@@ -15,8 +15,13 @@ namespace zel::tools {
 
 class RawCamera {
 public:
+    // The camera on its stand sees the page turned a quarter turn clockwise; flip mode 5
+    // turns its pictures back upright, as the capture control shows this camera.
+    static constexpr int uprightFlip = 5;
+
     ~RawCamera();
-    // Opens the camera at the 1-based index; false with a message on err.
+    // Opens the camera at the 1-based index, showing pictures upright (uprightFlip); false
+    // with a message on err.
     bool open(int index, int width, int height, const char *command, std::ostream &err);
     // Starts the live view into a headless window of the picture's size (shown at half size).
     bool startView(std::ostream &err, const char *command);

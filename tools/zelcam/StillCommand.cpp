@@ -29,9 +29,15 @@ void help(std::ostream &out) {
            "  --force            replace files that exist (default: refuse to write over them)\n"
            "  --json             print the written files as JSON on standard output\n"
            "  --index N          camera index as 'zelcam list' shows it (default 1)\n"
-           "  --size WxH         frame size (default: the camera's largest)\n"
-           "  --color N          colour mode (default 0)\n"
-           "  --flip N           flip mode 0..5 (default 0; 4 and 5 turn the picture)\n"
+           "  --size WxH         picture size (default: the camera's largest); the sensor does not\n"
+           "                     scale: half its largest size or less is read 2:1 sub-sampled, from\n"
+           "                     twice that size, anything larger at full detail; both centred\n"
+           "  --color N          0 colour, 1 colour sharpened, 2 and 3 grey, 4 the raw sensor\n"
+           "                     mosaic as grey (default 0)\n"
+           "  --flip N           5 upright (default: the camera on its stand sees the page turned\n"
+           "                     clockwise and 5 turns it back); 0 as the sensor sees it, and that\n"
+           "                     1 mirrored, 2 upside down, 3 turned by 180 degrees, 4 turned by\n"
+           "                     90 degrees clockwise\n"
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
            "  --auto             white balance, then exposure, before the first picture\n"
@@ -54,14 +60,14 @@ void explainFailure(RawCamera &camera, const OutputPath &name, int code, std::os
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = 0, quality = 80, wait = 30;
+    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80, wait = 30;
     int page[4] = {};
     bool usePage = false, automatic = false, prompt = false, force = false, json = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
                             number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
                             flag("--json", json),
-                            size("--size", width, height), number("--color", color, 0, 15),
+                            size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
                             number("--wait", wait, 1, 3600), flag("--auto", automatic)},
@@ -89,6 +95,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
             << " is a monochrome model without colours; leave --auto out\n";
         return exitFailed;
     }
+    // Before any automatic step: the shading gains lie as the pictures of this flip show them.
+    XQ_SetParamFlip(camera.handle, flip);
     if (automatic) {
         // White balance raises a gain to 62 at most: start low enough to leave room for the
         // weakest colour under a coloured lamp. It measures colour pictures only, so the
@@ -103,7 +111,6 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         camera.refreshInfo();
     }
     XQ_SetParamColor(camera.handle, color);
-    XQ_SetParamFlip(camera.handle, flip);
     // The prompt reads the camera's button, which the running view brings in.
     if ((usePage || prompt) && !automatic && !camera.startView(err, "still")) return exitFailed;
     if (usePage) {

@@ -100,8 +100,11 @@ TEST(FastPath, PrePassesAndRotation) {
         expectSameBytes(mosaic, bytes, [&](uint8_t *m, uint8_t *) { removeSpikes(m, s.width, s.height); }, "spikes");
         expectSameBytes(mosaic, bytes, [&](uint8_t *m, uint8_t *p) { sharpenMosaic(m, p, s.width, s.height, 27); },
                         "sharpen");
-        expectSameBytes(mosaic, bytes, [&](uint8_t *m, uint8_t *) { gbrgColourPrepass(m, s.width, s.height, 3); },
-                        "colour pre-pass");
+        // Low, neutral and high factors: at 29 and 32 bright greens leave the curve's range.
+        for (int contrast : {3, 16, 29, 32})
+            expectSameBytes(
+                mosaic, bytes, [&](uint8_t *m, uint8_t *) { gbrgColourPrepass(m, s.width, s.height, contrast); },
+                ("colour pre-pass, contrast " + std::to_string(contrast)).c_str());
         for (int flip : {4, 5})
             expectSameBytes(mosaic, bytes,
                             [&](uint8_t *m, uint8_t *p) {

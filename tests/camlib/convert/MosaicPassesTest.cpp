@@ -1,6 +1,7 @@
 // rotateMosaic, the spike pre-pass and sharpenMosaic on small hand-made mosaics.
 #include <gtest/gtest.h>
 
+#include "camlib/convert/GbrgColourPrepass.h"
 #include "camlib/convert/RotateMosaic.h"
 #include "camlib/convert/SharpenMosaic.h"
 #include "camlib/convert/SpikeFilter.h"
@@ -41,6 +42,29 @@ TEST(RotateMosaic, OtherFlipsChangeNothing) {
     rotateMosaic(w, h, turned.data(), source.data(), 1);
     EXPECT_EQ(w, 8);
     EXPECT_EQ(turned, std::vector<uint8_t>(32, 2));
+}
+
+TEST(GbrgColourPrepass, FollowsTheClampedCurveAtEveryLevel) {
+    // One cell of bright greens at contrast 29: the curve gives G' = 255 (its linear part
+    // 349), so D = (255 - 200) >> 1 = 27, R' = curve(173) = 209 and B' = curve(400 - 255 - 6)
+    // = 147. Worked from the unclamped 349, red would read 124 and blue 0.
+    constexpr int kW = 16, kH = 4;
+    for (SimdLevel level : kSimdLevels) {
+        if (level > processorSimdLevel()) continue;
+        ScopedSimdLevel scoped(level);
+        std::vector<uint8_t> m(kW * kH);
+        for (int x = 0; x < kW; x += 2) {
+            m[x] = 250, m[x + 1] = 200;            // G0, B
+            m[kW + x] = 200, m[kW + x + 1] = 250;  // R, G1
+        }
+        gbrgColourPrepass(m.data(), kW, kH, 29);
+        for (int x = 0; x < kW; x += 2) {
+            EXPECT_EQ(m[x], 255) << simdLevelName(level) << " G' at " << x;
+            EXPECT_EQ(m[x + 1], 147) << simdLevelName(level) << " B' at " << x;
+            EXPECT_EQ(m[kW + x], 209) << simdLevelName(level) << " R' at " << x;
+            EXPECT_EQ(m[kW + x + 1], 255) << simdLevelName(level) << " G' at " << x;
+        }
+    }
 }
 
 TEST(SpikeFilter, EvenAndOddColumnsUseTheSameTest) {
