@@ -437,11 +437,8 @@ void CameraDevice::processFrame(uint8_t *raw, int width, int height) {
         mosaic = buffers_.streamRotated.get();
     }
     convertFrame(width, height, buffers_.previewPicture.get(), mosaic, preview_.contrast);
-    // White balance measures the corrected picture, the one stills and the preview show:
-    // measured before the shading gains, which also even out the colours of the calibration
-    // light, it would balance the camera against them and the gains would act twice.
-    shadingStep(buffers_.previewPicture.get(), width, height);
     if (whiteBalance_.running()) autoWhiteBalanceStep(width, height, buffers_.previewPicture.get());
+    shadingStep(buffers_.previewPicture.get(), width, height);
     if (exposure_.running()) autoExposureStep(width, height, mosaic);
 
     FrameCallback callback;

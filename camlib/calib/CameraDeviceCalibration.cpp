@@ -81,9 +81,10 @@ void CameraDevice::badPixelStep(uint8_t *mosaic, int width, int height) {
 }
 
 void CameraDevice::shadingStep(uint8_t *picture, int width, int height) {
-    // A table is measured on a picture of settled gains; white balance, which measures the
-    // corrected picture, gets the correction while it runs.
-    if (calibration_.shadingRequest && !whiteBalance_.running()) {
+    // White balance measures the uncorrected picture; a requested table is measured on the
+    // first frame after it, at the gains it settled on.
+    if (whiteBalance_.running()) return;
+    if (calibration_.shadingRequest) {
         // The file is written only when a table was measured; a failed write keeps the
         // measured table in memory.
         if (ShadingTable::measure(picture, width, height, calibration_.shadingTable.data()))

@@ -88,8 +88,10 @@ TEST(ZelcamPicturesTest, DemonstrationPagesFrameTheBalancedPage) {
     EXPECT_GT(heading.red, heading.blue + 20);
 }
 
-// White balance on a calibrated camera reaches the same target as on an uncalibrated one:
-// the shading gains, measured on a white sheet, also even out the colours of that light.
+// A calibrated camera gives white paper, not a colour cast: the shading table, measured on a
+// white sheet at balanced gains, evens out that sheet's light and colours to neutral white, and
+// white balance on the uncorrected picture keeps the gains it was measured at, so the two
+// corrections never add up (paper on an uncalibrated camera is as white balance aims).
 TEST(ZelcamPicturesTest, WhiteBalanceOfACalibratedCamera) {
     ScratchFolder dir;
     const std::string folder = dir.path("");
@@ -98,12 +100,17 @@ TEST(ZelcamPicturesTest, WhiteBalanceOfACalibratedCamera) {
     expectBalancedPaper(leftMargin(readPicture(dir.path("uncalibrated.bmp"))), "uncalibrated");
 
     ASSERT_EQ(zelcam("calibrate pixels", dir.table("model=raw\nscene=dark"), folder).status, 0);
-    const Result shading = zelcam("calibrate shading", dir.table("model=raw\nscene=white"), folder);
+    // Under the warm lamp, where the gains have most to correct.
+    const Result shading = zelcam("calibrate shading", dir.table("model=raw\nscene=white\nlamp=warm"), folder);
     ASSERT_EQ(shading.status, 0) << shading.out;
-    const Result after = zelcam("still --auto --out calibrated.bmp", dir.table("model=raw\nscene=page"), folder);
+    const Result after = zelcam("still --auto --out calibrated.bmp", dir.table("model=raw\nscene=page\nlamp=warm"), folder);
     ASSERT_EQ(after.status, 0) << after.out;
     const RgbImage image = readPicture(dir.path("calibrated.bmp"));
-    expectBalancedPaper(leftMargin(image), "calibrated");
+    const Mean paper = leftMargin(image);
+    EXPECT_NEAR(paper.red, paper.green, 12) << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_NEAR(paper.blue, paper.green, 12) << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_LT(paper.brightest, 255) << "calibrated: the paper is clipped";
+    EXPECT_GT(paper.green, 120) << "calibrated: the paper is dark";
     // Shading evens out the lamp: the paper's left and right margins read alike.
     const Mean right = meanOf(image, 1536 * 87 / 100, 2048 * 15 / 100, 1536 * 92 / 100, 2048 * 90 / 100);
     EXPECT_NEAR(right.green, leftMargin(image).green, 12);

@@ -107,7 +107,11 @@ int calibratePixels(RawCamera &camera, int wait, std::ostream &out, std::ostream
 
 int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostream &err) {
     if (!camera.startView(err, "calibrate")) return exitFailed;
-    // A white sheet measures best bright but not saturated: the brightest band.
+    // The table evens out the sheet's colours as well as its light, so it is measured at
+    // balanced gains: measured under a colour cast that white balance later removes, the
+    // two corrections would add up. A white sheet measures best bright but not saturated:
+    // the brightest band.
+    if (!camera.monochrome() && !autoWhiteBalance(camera, wait, "calibrate", out, err)) return exitFailed;
     if (!autoExposure(camera, 0, wait, "calibrate", out, err)) return exitFailed;
     const int w = camera.info.width, h = camera.info.height;
     std::vector<uint8_t> picture(size_t(w) * size_t(h) * 3);
