@@ -366,13 +366,17 @@ void CameraDevice::prepareDrawing(int width, int height, int bits, HWND window) 
     std::memset(buffers_.previewPicture.get(), 0xFF, std::min<size_t>(preview_.bitmapInfo->header.sizeImage, limit));
 }
 
-int CameraDevice::startView(int x, int y, int width, int height, HWND window) {
-    if (streaming_.viewRunning) return XQ_OK;
-    if (!streaming_.deviceHandle || !window) return XQ_ERR_HANDLE;
+void CameraDevice::placePreview(int x, int y, int width, int height) {
     preview_.previewX = x;
     preview_.previewY = y;
     preview_.previewWidth = width;
     preview_.previewHeight = height;
+}
+
+int CameraDevice::startView(int x, int y, int width, int height, HWND window) {
+    if (streaming_.viewRunning) return XQ_OK;
+    if (!streaming_.deviceHandle || !window) return XQ_ERR_HANDLE;
+    placePreview(x, y, width, height);
     preview_.ownerWindow = window;
     int w, h;
     pictureSize(w, h);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -26,14 +27,16 @@ namespace {
 using namespace zel::camlib;
 
 // A printed page under a lamp: white paper with margins, lines of text (glyphs of random
-// strokes, 2 pixels wide, in 14-pixel cells, lines 40 pixels apart), light falling off to
-// one side, mild sensor noise, sampled through an RGGB mosaic.
-std::vector<uint8_t> pageMosaic(int width, int height) {
+// strokes, 2 pixels wide, in 14-pixel cells, lines `spacing` pixels apart), light falling
+// off to one side, mild sensor noise, sampled through an RGGB mosaic. Lines 40 pixels apart
+// of random length make a sparse page; 20 pixels apart and full, a dense one.
+std::vector<uint8_t> pageMosaic(int width, int height, int spacing = 40) {
+    const bool full = spacing < 40;
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 2.0);
     std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
-    for (int top = height / 12; top + 18 < height * 11 / 12; top += 40) {
-        const int lineEnd = width / 10 + static_cast<int>(random() % (width * 8 / 10));
+    for (int top = height / 12; top + 18 < height * 11 / 12; top += spacing) {
+        const int lineEnd = full ? width * 9 / 10 : width / 10 + static_cast<int>(random() % (width * 8 / 10));
         for (int left = width / 10; left + 12 < lineEnd; left += 14) {
             if (random() % 7 == 0) continue;  // a space
             const unsigned shape = random();
@@ -60,6 +63,18 @@ std::vector<uint8_t> pageMosaic(int width, int height) {
             m[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
         }
     }
+    return m;
+}
+
+// The still path's scenes: the sparse page, the dense page and a picture of random bytes.
+enum Scene { kPage, kDensePage, kRandom };
+const char *const kSceneNames[] = {"page", "dense page", "random"};
+std::vector<uint8_t> sceneMosaic(int scene, int width, int height) {
+    if (scene == kPage) return pageMosaic(width, height);
+    if (scene == kDensePage) return pageMosaic(width, height, 20);
+    std::mt19937 random(11);
+    std::vector<uint8_t> m(static_cast<size_t>(width) * height);
+    for (auto &v : m) v = static_cast<uint8_t>(random());
     return m;
 }
 
@@ -126,8 +141,10 @@ BENCHMARK(BM_SharpChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StillPath(benchmark::State &state) {
     const int width = 2048, height = 1536;
-    setLevel(state, state.range(0) != 0);
-    const auto source = pageMosaic(width, height);
+    setLevel(state, state.range(1) != 0);
+    state.SetLabel(std::string(kSceneNames[state.range(0)]) + ", " +
+                   (state.range(1) != 0 ? "plain references (SimdLevel::Scalar)" : "fast"));
+    const auto source = sceneMosaic(int(state.range(0)), width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
     const test::RangeTables tables;
     const int32_t *weights = tables.weightsInt.data();
@@ -153,12 +170,16 @@ void BM_StillPath(benchmark::State &state) {
         benchmark::DoNotOptimize(picture.data());
     }
 }
-BENCHMARK(BM_StillPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillPath)
+    ->ArgNames({"scene", "scalar"})
+    ->ArgsProduct({{kPage, kDensePage, kRandom}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
-// The still picture of the page, encoded as the still writer does: RGB, quality 80.
+// The still picture of each scene, encoded as the still writer does: RGB, quality 80.
 void BM_PeerJpegEncode(benchmark::State &state) {
     const int width = 2048, height = 1536;
-    auto mosaic = pageMosaic(width, height);
+    state.SetLabel(kSceneNames[state.range(0)]);
+    auto mosaic = sceneMosaic(int(state.range(0)), width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
     FrameConverter(MosaicPhase::Rggb).convertStill(width, height, picture.data(), mosaic.data(), 16);
     for (auto _ : state) {
@@ -186,7 +207,7 @@ void BM_PeerJpegEncode(benchmark::State &state) {
         std::free(out);
     }
 }
-BENCHMARK(BM_PeerJpegEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerJpegEncode)->ArgName("scene")->Arg(kPage)->Arg(kDensePage)->Arg(kRandom)->Unit(benchmark::kMillisecond);
 
 #ifdef ZEL_HAVE_OPENCV
 void BM_PeerOpenCvBayer(benchmark::State &state) {

@@ -1,6 +1,8 @@
-// A selection grab of a 2048 x 1536 frame to a JPEG file through the exports (simulated UVC
-// camera), against a bare libjpeg-turbo encode of the whole frame's picture to a file with
-// the converter's settings (quality 90, 4:2:0).
+// A selection grab of about 2000 x 1500 pixels out of a 2048 x 1536 YUY2 frame to a JPEG file
+// through the exports (simulated UVC camera), beside a bare libjpeg-turbo encode of the very
+// picture the grab stored, to a file with the converter's settings (quality 90, 4:2:0). The
+// grab runs with the library's default quarter turn (a 1500 x 2000 selection of the turned
+// frame) and without a turn (2000 x 1500).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,7 +29,8 @@ struct Camera {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(CAPTURE_BMP_BUFFER_BYTES);
     CaptureContext context{};
     fs::path folder = fs::temp_directory_path() / ("zel-jpeg-bench-" + std::to_string(getpid()));
-    bool ready = false;
+    bool connected = false;
+    bool turned = true;  // the library starts with a quarter turn
 
     Camera() {
         setenv("ZEL_UDEV", "0", 1);
@@ -38,18 +41,32 @@ struct Camera {
         context.requestedWidth = 2048;
         context.requestedHeight = 1536;
         context.bmpBuffer = buffer.data();
-        if (!(Initialize(zel_create_window(1024, 768), nullptr, &context, nullptr) & 0xFF)) return;
-        RotateNature();
-        SetSlelectedArea(24, 18, 2000, 1500);
-        for (int i = 0; i < 200 && !ready; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ready = (GetRawFrameBySelect(&context) & 0xFF) && context.bmpBytes == 2000 * 1500 * 3 + 54;
-        }
+        connected = Initialize(zel_create_window(1024, 768), nullptr, &context, nullptr) & 0xFF;
     }
     ~Camera() {
         Uninitialize();
         fs::remove_all(folder);
     }
+    // Turns the picture as asked and selects 1500 x 2000 of the turned picture, or 2000 x
+    // 1500 of the upright one; true once a grab gives a selection of that size.
+    bool orient(bool turn) {
+        if (!connected) return false;
+        if (turn != turned) {
+            if (turn) RotationVideo(0);
+            else RotateNature();
+            turned = turn;
+        }
+        if (turn) SetSlelectedArea(18, 24, 1500, 2000);
+        else SetSlelectedArea(24, 18, 2000, 1500);
+        for (int i = 0; i < 200; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if ((GetRawFrameBySelect(&context) & 0xFF) && context.bmpBytes == 2000 * 1500 * 3 + 54 &&
+                readLe32(buffer.data() + 18) == (turn ? 1500 : 2000))
+                return true;
+        }
+        return false;
+    }
+    static int32_t readLe32(const uint8_t *p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 };
 
 Camera &camera() {
@@ -59,18 +76,18 @@ Camera &camera() {
 
 void SelectionGrabToJpeg(benchmark::State &state) {
     Camera &c = camera();
-    if (!c.ready) return state.SkipWithError("no camera");
+    if (!c.orient(state.range(0) != 0)) return state.SkipWithError("no camera");
     const std::string path = (c.folder / "grab.jpg").string();
     for (auto _ : state)
         if (!(GetRgbFrameBySelectToJpeg(&c.context, path.c_str()) & 0xFF)) return state.SkipWithError("grab failed");
 }
-BENCHMARK(SelectionGrabToJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The encode alone of the picture a selection grab of the same orientation stores.
 void BareEncode(benchmark::State &state) {
     Camera &c = camera();
-    if (!c.ready || !(GetRawFrame(&c.context) & 0xFF)) return state.SkipWithError("no camera");
-    const int width = 2048, height = 1536;
-    const uint8_t *pixels = c.buffer.data() + 54;  // bottom row first
+    if (!c.orient(state.range(0) != 0)) return state.SkipWithError("no camera");
+    const int width = Camera::readLe32(c.buffer.data() + 18), height = Camera::readLe32(c.buffer.data() + 22);
+    const std::vector<uint8_t> picture(c.buffer.begin() + 54, c.buffer.begin() + 54 + size_t(width) * height * 3);
     const std::string path = (c.folder / "bare.jpg").string();
     for (auto _ : state) {
         FILE *out = std::fopen(path.c_str(), "wb");
@@ -87,7 +104,8 @@ void BareEncode(benchmark::State &state) {
         jpeg_set_quality(&info, 90, TRUE);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(pixels + size_t(height - 1 - info.next_scanline) * width * 3);
+            // Bottom row first, rows without padding (widths of 1500 and 2000).
+            JSAMPROW row = const_cast<JSAMPROW>(picture.data() + size_t(height - 1 - info.next_scanline) * width * 3);
             jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);
@@ -95,7 +113,12 @@ void BareEncode(benchmark::State &state) {
         std::fclose(out);
     }
 }
-BENCHMARK(BareEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each grab beside the encode of its picture, the default turn first.
+BENCHMARK(SelectionGrabToJpeg)->ArgName("turned")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareEncode)->ArgName("turned")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectionGrabToJpeg)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareEncode)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
