@@ -1,7 +1,7 @@
 // A selection grab of about 2000 x 1500 pixels out of a 2048 x 1536 YUY2 frame to a JPEG file
 // through the exports (simulated UVC camera), beside a bare libjpeg-turbo encode of the very
 // picture the grab stored, to a file with the converter's settings (quality 90, 4:2:0). The
-// grab runs with the library's default quarter turn (a 1500 x 2000 selection of the turned
+// grab runs with the library's default quarter turn (a 1496 x 2000 selection of the turned
 // frame) and without a turn (2000 x 1500).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +48,7 @@ struct Camera {
         Uninitialize();
         fs::remove_all(folder);
     }
-    // Turns the picture as asked and selects 1500 x 2000 of the turned picture, or 2000 x
+    // Turns the picture as asked and selects 1496 x 2000 of the turned picture, or 2000 x
     // 1500 of the upright one; true once a grab gives a selection of that size.
     bool orient(bool turn) {
         if (!connected) return false;
@@ -56,12 +57,15 @@ struct Camera {
             else RotateNature();
             turned = turn;
         }
-        if (turn) SetSlelectedArea(18, 24, 1500, 2000);
-        else SetSlelectedArea(24, 18, 2000, 1500);
+        // The turned frame shows at 3/8 of its size: a selection of whole window pixels is
+        // a multiple of 8 frame pixels there.
+        const int width = turn ? 1496 : 2000, height = turn ? 2000 : 1500;
+        if (turn) SetSlelectedArea(16, 24, width, height);
+        else SetSlelectedArea(24, 18, width, height);
         for (int i = 0; i < 200; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if ((GetRawFrameBySelect(&context) & 0xFF) && context.bmpBytes == 2000 * 1500 * 3 + 54 &&
-                readLe32(buffer.data() + 18) == (turn ? 1500 : 2000))
+            if ((GetRawFrameBySelect(&context) & 0xFF) && context.bmpBytes == width * height * 3 + 54 &&
+                readLe32(buffer.data() + 18) == width)
                 return true;
         }
         return false;
@@ -69,9 +73,12 @@ struct Camera {
     static int32_t readLe32(const uint8_t *p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 };
 
+// Closed before main returns: the capture library's helper libraries keep state that the
+// exit handlers destroy.
+std::unique_ptr<Camera> gCamera;
 Camera &camera() {
-    static Camera c;
-    return c;
+    if (!gCamera) gCamera = std::make_unique<Camera>();
+    return *gCamera;
 }
 
 void SelectionGrabToJpeg(benchmark::State &state) {
@@ -104,7 +111,7 @@ void BareEncode(benchmark::State &state) {
         jpeg_set_quality(&info, 90, TRUE);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
-            // Bottom row first, rows without padding (widths of 1500 and 2000).
+            // Bottom row first, rows without padding (widths of 1496 and 2000).
             JSAMPROW row = const_cast<JSAMPROW>(picture.data() + size_t(height - 1 - info.next_scanline) * width * 3);
             jpeg_write_scanlines(&info, &row, 1);
         }
@@ -121,4 +128,12 @@ BENCHMARK(SelectionGrabToJpeg)->ArgName("turned")->Arg(0)->Unit(benchmark::kMill
 BENCHMARK(BareEncode)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gCamera.reset();
+    return 0;
+}
