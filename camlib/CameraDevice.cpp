@@ -43,7 +43,6 @@ MosaicPhase CameraDevice::mosaicPhaseOf(int deviceType) {
 }
 
 CameraDevice::CameraDevice(int type, int mono) : deviceType_(type), monochrome_(mono), phase_(mosaicPhaseOf(type)) {
-    calibration_.shadingTable.fill(64);
     for (int i = 0; i < kExposureSteps; ++i) record_.exposureTable[i] = 2 + 128 * i;
 }
 
