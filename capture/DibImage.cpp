@@ -1,11 +1,11 @@
 #include "capture/DibImage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "capture/Yuy2QuarterTurn.h"
 #include "platform/image/BmpWriter.h"
 #include "platform/image/LittleEndian.h"
 
@@ -55,39 +55,6 @@ void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
     }
 }
 
-// 16-bit (YUY2) quarter turn in blocks of two rows by one group: A, U0, B, V0 from row 2i
-// and C, U1, D, V1 from row 2i + 1 become two groups of one new column pair, each keeping
-// the colour samples of one source row.
-//   90: new row 2g + 1, group h/2 - 1 - i = (D, U0, B, V0); new row 2g = (C, U1, A, V1).
-//   270: new row w - 1 - 2g, group i = (A, U0, C, V0); new row w - 2 - 2g = (B, U1, D, V1).
-template <bool Ninety>
-void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
-    static_assert(std::endian::native == std::endian::little, "groups are handled as little-endian words");
-    const int pairs = h / 2, groups = w / 2;
-    for (int ib = 0; ib < pairs; ib += kTurnBlock) {
-        const int ie = std::min(ib + kTurnBlock, pairs);
-        for (int gb = 0; gb < groups; gb += kTurnBlock) {
-            const int ge = std::min(gb + kTurnBlock, groups);
-            for (int g = gb; g < ge; ++g) {
-                uint8_t *first = to + static_cast<size_t>(Ninety ? 2 * g + 1 : w - 1 - 2 * g) * into;
-                uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
-                for (int i = ib; i < ie; ++i) {
-                    const uint8_t *s = src + static_cast<size_t>(2 * i) * from + static_cast<size_t>(g) * 4;
-                    const uint32_t s0 = loadLe32(s), s1 = loadLe32(s + from);
-                    const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
-                    if (Ninety) {
-                        storeLe32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
-                        storeLe32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
-                    } else {
-                        storeLe32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
-                        storeLe32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
-                    }
-                }
-            }
-        }
-    }
-}
-
 }  // namespace
 
 DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> bits)
@@ -130,7 +97,7 @@ void DibImage::clear() {
     spare_ = {};
 }
 
-bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &header) {
+bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &header, int angle) {
     setEmpty();
     const int depth = header.bitCount;
     if (depth != 4 && depth != 8 && depth != 16 && depth != 24) return false;
@@ -146,10 +113,12 @@ bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &head
         palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(paletteEntries(depth)) * 4);
         std::memcpy(palette_.get(), frame.data(), entries * 4);
     }
-    std::memcpy(bits_.reserve(pixelBytes), frame.data() + entries * 4, pixelBytes);
     width_ = header.width;
     height_ = header.height;
     bitsPerPixel_ = depth;
+    const uint8_t *pixels = frame.data() + entries * 4;
+    if (angle == 0) std::memcpy(bits_.reserve(pixelBytes), pixels, pixelBytes);
+    else turnFrom(pixels, angle, bits_);
     return true;
 }
 
@@ -165,12 +134,18 @@ bool DibImage::reshape(int width, int height, int bitsPerPixel) {
 
 bool DibImage::turn(int angle) {
     if (empty()) return false;
+    turnFrom(bits_.bytes.get(), angle, spare_);
+    std::swap(bits_, spare_);
+    return true;
+}
+
+void DibImage::turnFrom(const uint8_t *src, int angle, Storage &into) {
     if (bitsPerPixel_ <= 8 || (angle != 90 && angle != 180)) angle = 270;
     const int newWidth = angle == 180 ? width_ : height_;
     const int newHeight = angle == 180 ? height_ : width_;
     const size_t newStride = stride(newWidth, bitsPerPixel_);
     const size_t bytes = newStride * static_cast<size_t>(newHeight);
-    uint8_t *to = spare_.reserve(bytes);
+    uint8_t *to = into.reserve(bytes);
     // Row padding, and the odd last row or column that the paired 16- and 4-bit rules do
     // not carry over, stay zero; unpadded 24-bit rows and even-sized YUY2 images are
     // written completely.
@@ -179,15 +154,13 @@ bool DibImage::turn(int angle) {
     if (!unpadded || !written) std::memset(to, 0, bytes);
 
     switch (bitsPerPixel_) {
-    case 24: turn24(angle, to); break;
-    case 16: turn16(angle, to); break;
-    case 8: turn8To270(to); break;
-    default: turn4To270(to); break;
+    case 24: turn24(src, angle, to); break;
+    case 16: turn16(src, angle, to); break;
+    case 8: turn8To270(src, to); break;
+    default: turn4To270(src, to); break;
     }
-    std::swap(bits_, spare_);
     width_ = newWidth;
     height_ = newHeight;
-    return true;
 }
 
 void DibImage::placeTurnedRows(const uint8_t *rows, size_t from, int firstRow, int count, int width, int height,
@@ -201,10 +174,9 @@ void DibImage::placeTurnedRows(const uint8_t *rows, size_t from, int firstRow, i
     else turnQuarter24<false>(rows, from, width, count, to + static_cast<size_t>(firstRow) * 3, into);
 }
 
-void DibImage::turn24(int angle, uint8_t *to) const {
+void DibImage::turn24(const uint8_t *src, int angle, uint8_t *to) const {
     const int w = width_, h = height_;
     const size_t from = stride(w, 24);
-    const uint8_t *src = bits_.bytes.get();
     if (angle == 180) {
         // (x, y) -> (w - 1 - x, h - 1 - y)
         for (int y = 0; y < h; ++y) {
@@ -223,10 +195,9 @@ void DibImage::turn24(int angle, uint8_t *to) const {
     else turnQuarter24<false>(src, from, w, h, to, into);
 }
 
-void DibImage::turn16(int angle, uint8_t *to) const {
+void DibImage::turn16(const uint8_t *src, int angle, uint8_t *to) const {
     const int w = width_, h = height_;
     const size_t from = stride(w, 16);
-    const uint8_t *src = bits_.bytes.get();
     if (angle == 180) {
         // Each group moves to the mirrored place with its two luma samples swapped.
         for (int y = 0; y < h; ++y) {
@@ -242,28 +213,26 @@ void DibImage::turn16(int angle, uint8_t *to) const {
         }
         return;
     }
-    const size_t into = stride(h, 16);
-    if (angle == 90) turnQuarter16<true>(src, from, w, h, to, into);
-    else turnQuarter16<false>(src, from, w, h, to, into);
+    yuy2QuarterTurn(src, from, w, h, to, stride(h, 16), angle == 90);
 }
 
-void DibImage::turn8To270(uint8_t *to) const {
+void DibImage::turn8To270(const uint8_t *src, uint8_t *to) const {
     // (x, y) -> (y, w - 1 - x)
     const int w = width_, h = height_;
     const size_t from = stride(w, 8), into = stride(h, 8);
     for (int y = 0; y < h; ++y) {
-        const uint8_t *s = bits_.bytes.get() + static_cast<size_t>(y) * from;
+        const uint8_t *s = src + static_cast<size_t>(y) * from;
         for (int x = 0; x < w; ++x) to[static_cast<size_t>(w - 1 - x) * into + y] = s[x];
     }
 }
 
-void DibImage::turn4To270(uint8_t *to) const {
+void DibImage::turn4To270(const uint8_t *src, uint8_t *to) const {
     // Two rows and two columns at a time: source byte b of rows 2i and 2i + 1 (columns 2b
     // high nibble, 2b + 1 low nibble) gives byte i of the new rows w - 1 - 2b and w - 2 - 2b.
     const int w = width_, h = height_;
     const size_t from = stride(w, 4), into = stride(h, 4);
     for (int i = 0; i < h / 2; ++i) {
-        const uint8_t *r0 = bits_.bytes.get() + static_cast<size_t>(2 * i) * from;
+        const uint8_t *r0 = src + static_cast<size_t>(2 * i) * from;
         const uint8_t *r1 = r0 + from;
         for (int b = 0; b < w / 2; ++b) {
             const uint8_t s0 = r0[b], s1 = r1[b];

@@ -33,8 +33,9 @@ public:
 
     // Fills the image from a driver frame described by header: for 4 and 8 bits the palette
     // comes first, then the pixel rows. Fails, leaving the image empty, for other depths,
-    // non-positive sizes or a frame shorter than the header says.
-    bool load(std::span<const uint8_t> frame, const BitmapInfoHeader &header);
+    // non-positive sizes or a frame shorter than the header says. An angle other than 0
+    // turns the picture as turn(angle) does, straight from the frame.
+    bool load(std::span<const uint8_t> frame, const BitmapInfoHeader &header, int angle = 0);
     // Makes the image width x height at a depth of 16 or 24 bits with undefined pixels and
     // returns them; false (empty) for another depth or a non-positive size.
     bool reshape(int width, int height, int bitsPerPixel);
@@ -89,10 +90,13 @@ private:
     void setEmpty();
     // Clips (left, top, right, bottom) to the picture; false when nothing is left.
     bool clip(int &left, int &top, int &right, int &bottom) const;
-    void turn24(int angle, uint8_t *to) const;
-    void turn16(int angle, uint8_t *to) const;
-    void turn8To270(uint8_t *to) const;
-    void turn4To270(uint8_t *to) const;
+    // Turns the picture of the current size and depth at src into `into`, and takes the
+    // turned size.
+    void turnFrom(const uint8_t *src, int angle, Storage &into);
+    void turn24(const uint8_t *src, int angle, uint8_t *to) const;
+    void turn16(const uint8_t *src, int angle, uint8_t *to) const;
+    void turn8To270(const uint8_t *src, uint8_t *to) const;
+    void turn4To270(const uint8_t *src, uint8_t *to) const;
 
     Storage bits_;
     Storage spare_;  // where turns write, then swapped with bits_

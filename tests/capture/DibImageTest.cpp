@@ -249,6 +249,26 @@ TEST(DibImage, ReusedImagesKeepTheirStorageAndAnswerAsNew) {
     EXPECT_TRUE(moved.empty());
 }
 
+TEST(DibImage, LoadingTurnedEqualsLoadingThenTurning) {
+    std::mt19937 random(9);
+    struct Case {
+        int width, height, bits;
+    };
+    for (const Case &c : {Case{70, 34, 16}, Case{9, 5, 16}, Case{33, 17, 24}, Case{12, 7, 8}}) {
+        const size_t paletteBytes = c.bits == 8 ? 256 * 4 : 0;
+        std::vector<uint8_t> frame(paletteBytes + DibImage::stride(c.width, c.bits) * c.height);
+        for (auto &b : frame) b = static_cast<uint8_t>(random());
+        for (int angle : {90, 180, 270}) {
+            DibImage expected, turned;
+            ASSERT_TRUE(expected.load(frame, header(c.width, c.height, c.bits)));
+            ASSERT_TRUE(expected.turn(angle));
+            ASSERT_TRUE(turned.load(frame, header(c.width, c.height, c.bits), angle));
+            EXPECT_EQ(turned.width(), expected.width());
+            EXPECT_EQ(pixels(turned), pixels(expected)) << c.bits << "-bit by " << angle;
+        }
+    }
+}
+
 TEST(DibImage, OppositeTurnsGiveBackTheImage) {
     struct Case {
         int width, height, bits;
