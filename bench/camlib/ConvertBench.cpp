@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ using namespace zel::camlib;
 // A printed page under a lamp: white paper with margins, lines of text (glyphs of random
 // strokes, 2 pixels wide, in 14-pixel cells, lines `spacing` pixels apart), light falling
 // off to one side, mild sensor noise, sampled through an RGGB mosaic. Lines 40 pixels apart
-// of random length make a sparse page; 20 pixels apart and full, a dense one.
+// of random length make a sparse page; 24 pixels apart and full, a dense one.
 std::vector<uint8_t> pageMosaic(int width, int height, int spacing = 40) {
     const bool full = spacing < 40;
     std::mt19937 random(7);
@@ -71,7 +72,7 @@ enum Scene { kPage, kDensePage, kRandom };
 const char *const kSceneNames[] = {"page", "dense page", "random"};
 std::vector<uint8_t> sceneMosaic(int scene, int width, int height) {
     if (scene == kPage) return pageMosaic(width, height);
-    if (scene == kDensePage) return pageMosaic(width, height, 20);
+    if (scene == kDensePage) return pageMosaic(width, height, 24);
     std::mt19937 random(11);
     std::vector<uint8_t> m(static_cast<size_t>(width) * height);
     for (auto &v : m) v = static_cast<uint8_t>(random());
@@ -100,6 +101,18 @@ void BM_ConvertRgb(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ConvertRgb)->Args({2048, 1536, 0})->Args({2592, 1944, 0})->Args({2048, 1536, 1})->Unit(benchmark::kMillisecond);
+
+// The floor of colour mode 0: a copy of as many bytes as its 24-bit picture has.
+void BM_PeerMemcpy(benchmark::State &state) {
+    const size_t bytes = 3 * static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
+    std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PeerMemcpy)->Args({2048, 1536})->Unit(benchmark::kMillisecond);
 
 // Every colour mode and flip mode of the RGGB class at 2048x1536 (fast paths).
 void BM_ConvertModes(benchmark::State &state) {
