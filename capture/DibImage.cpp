@@ -5,57 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "capture/Bgr24QuarterTurn.h"
 #include "capture/Yuy2QuarterTurn.h"
 #include "platform/image/BmpWriter.h"
-#include "platform/image/LittleEndian.h"
 
 namespace zel::capture {
-
-namespace {
-
-// Square blocks copied together by the quarter turns, so that the rows one block reads
-// and writes stay in the cache while it is copied.
-constexpr int kTurnBlock = 32;
-
-using image::loadLe32;
-using image::storeLe32;
-
-// 24-bit quarter turn: 90 takes (x, y) to (h - 1 - y, x), 270 to (y, w - 1 - x); the new
-// rows are h pixels of `into` bytes. Each new row is written from left to right, a pixel as
-// 4 bytes whose last byte the next pixel overwrites (hence the order of the blocks); the
-// last column of the new rows and the last column of the old ones move 3 bytes at a time,
-// so that nothing outside the rows is touched.
-template <bool Ninety>
-void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
-    const int blocks = (h + kTurnBlock - 1) / kTurnBlock;
-    for (int n = 0; n < blocks; ++n) {
-        const int by = (Ninety ? blocks - 1 - n : n) * kTurnBlock;
-        const int ey = std::min(by + kTurnBlock, h);
-        for (int bx = 0; bx < w; bx += kTurnBlock) {
-            const int ex = std::min(bx + kTurnBlock, w);
-            for (int x = bx; x < ex; ++x) {
-                // The pixels of this block column, in the order of their new places.
-                const uint8_t *column = src + static_cast<size_t>(x) * 3;
-                uint8_t *p = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into +
-                             static_cast<size_t>(Ninety ? h - ey : by) * 3;
-                auto source = [&](int k) { return column + static_cast<size_t>(Ninety ? ey - 1 - k : by + k) * from; };
-                // The last new column is the last pixel of the last block in writing order.
-                const int count = ey - by;
-                const int wide = x == w - 1 ? 0 : count - ((Ninety ? by == 0 : ey == h) ? 1 : 0);
-                int k = 0;
-                for (; k < wide; ++k, p += 3) storeLe32(p, loadLe32(source(k)));
-                for (; k < count; ++k, p += 3) {
-                    const uint8_t *s = source(k);
-                    p[0] = s[0];
-                    p[1] = s[1];
-                    p[2] = s[2];
-                }
-            }
-        }
-    }
-}
-
-}  // namespace
 
 DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> bits)
     : width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
@@ -170,8 +124,8 @@ void DibImage::placeTurnedRows(const uint8_t *rows, size_t from, int firstRow, i
     // turns its rows as a picture of `count` rows into the columns they become; the turn
     // moves the last column of its picture 3 bytes at a time, so calls never overlap.
     uint8_t *to = bits_.bytes.get();
-    if (angle == 90) turnQuarter24<true>(rows, from, width, count, to + static_cast<size_t>(height - firstRow - count) * 3, into);
-    else turnQuarter24<false>(rows, from, width, count, to + static_cast<size_t>(firstRow) * 3, into);
+    if (angle == 90) bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(height - firstRow - count) * 3, into, true);
+    else bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(firstRow) * 3, into, false);
 }
 
 void DibImage::turn24(const uint8_t *src, int angle, uint8_t *to) const {
@@ -191,8 +145,7 @@ void DibImage::turn24(const uint8_t *src, int angle, uint8_t *to) const {
         return;
     }
     const size_t into = stride(h, 24);
-    if (angle == 90) turnQuarter24<true>(src, from, w, h, to, into);
-    else turnQuarter24<false>(src, from, w, h, to, into);
+    bgr24QuarterTurn(src, from, w, h, to, into, angle == 90);
 }
 
 void DibImage::turn16(const uint8_t *src, int angle, uint8_t *to) const {

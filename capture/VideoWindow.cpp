@@ -96,7 +96,7 @@ bool VideoWindow::grabbedFrame(DibImage &image, uint64_t *frameNumber) {
     if (angle == 90 || angle == 270) {
         // A few rows at a time are converted into a small buffer that stays in the cache and
         // turned from there into their columns of the picture.
-        constexpr int kStripRows = 32;
+        constexpr int kStripRows = 64;  // a strip's part of a turned row: three whole cache lines
         image.reshape(height, width, 24);
         const size_t turnedStride = DibImage::stride(height, 24);
         if (turnedStride != size_t(height) * 3) std::memset(image.bits(), 0, turnedStride * size_t(width));

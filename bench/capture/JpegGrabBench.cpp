@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,43 +90,86 @@ void SelectionGrabToJpeg(benchmark::State &state) {
         if (!(GetRgbFrameBySelectToJpeg(&c.context, path.c_str()) & 0xFF)) return state.SkipWithError("grab failed");
 }
 
-// The encode alone of the picture a selection grab of the same orientation stores.
+// The encode alone of a picture stored bottom row first without row padding (widths of
+// 1496 and 2000), with the converter's settings.
+bool bareEncode(const std::string &path, const uint8_t *picture, int width, int height) {
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(picture + size_t(height - 1 - info.next_scanline) * width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(out) == 0;
+}
+
+// The picture a selection grab of the current orientation stored.
+struct StoredPicture {
+    int width, height;
+    std::vector<uint8_t> pixels;
+};
+StoredPicture storedPicture(const Camera &c) {
+    const int width = Camera::readLe32(c.buffer.data() + 18), height = Camera::readLe32(c.buffer.data() + 22);
+    return {width, height, std::vector<uint8_t>(c.buffer.begin() + 54, c.buffer.begin() + 54 + size_t(width) * height * 3)};
+}
+
 void BareEncode(benchmark::State &state) {
     Camera &c = camera();
     if (!c.orient(state.range(0) != 0)) return state.SkipWithError("no camera");
-    const int width = Camera::readLe32(c.buffer.data() + 18), height = Camera::readLe32(c.buffer.data() + 22);
-    const std::vector<uint8_t> picture(c.buffer.begin() + 54, c.buffer.begin() + 54 + size_t(width) * height * 3);
+    const StoredPicture p = storedPicture(c);
     const std::string path = (c.folder / "bare.jpg").string();
+    for (auto _ : state)
+        if (!bareEncode(path, p.pixels.data(), p.width, p.height)) return state.SkipWithError("encode failed");
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The grab and the encode of its picture in turn, so that a changing load weighs on both
+// alike: CPU time of each on this thread (the whole grab runs on it) and their ratio.
+void GrabVsBare(benchmark::State &state) {
+    Camera &c = camera();
+    if (!c.orient(state.range(0) != 0)) return state.SkipWithError("no camera");
+    const StoredPicture p = storedPicture(c);
+    const std::string path = (c.folder / "grab.jpg").string(), barePath = (c.folder / "bare.jpg").string();
+    double grab = 0, bare = 0;
     for (auto _ : state) {
-        FILE *out = std::fopen(path.c_str(), "wb");
-        jpeg_compress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        jpeg_stdio_dest(&info, out);
-        info.image_width = width;
-        info.image_height = height;
-        info.input_components = 3;
-        info.in_color_space = JCS_EXT_BGR;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < info.image_height) {
-            // Bottom row first, rows without padding (widths of 1496 and 2000).
-            JSAMPROW row = const_cast<JSAMPROW>(picture.data() + size_t(height - 1 - info.next_scanline) * width * 3);
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::fclose(out);
+        const double t0 = threadSeconds();
+        if (!(GetRgbFrameBySelectToJpeg(&c.context, path.c_str()) & 0xFF)) return state.SkipWithError("grab failed");
+        const double t1 = threadSeconds();
+        if (!bareEncode(barePath, p.pixels.data(), p.width, p.height)) return state.SkipWithError("encode failed");
+        grab += t1 - t0;
+        bare += threadSeconds() - t1;
     }
+    const double n = double(state.iterations());
+    state.counters["grab_ms"] = grab / n * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = grab / bare;
 }
 
 // Each grab beside the encode of its picture, the default turn first.
 BENCHMARK(SelectionGrabToJpeg)->ArgName("turned")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareEncode)->ArgName("turned")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrabVsBare)->ArgName("turned")->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SelectionGrabToJpeg)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareEncode)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrabVsBare)->ArgName("turned")->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
