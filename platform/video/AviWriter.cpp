@@ -12,10 +12,11 @@ namespace zel::video {
 namespace {
 
 // The recording library beside this library (or where the loader's rules find it), loaded
-// by the first recording and kept for the life of the process.
+// by the first recording and never unloaded: writers may outlive every static object, and
+// FFmpeg's own state stays with its libraries.
 CreateAviEncoder encoderFactory(std::string *error) {
     static std::once_flag once;
-    static std::unique_ptr<dl::DynamicLibrary> library;
+    static const dl::DynamicLibrary *library = nullptr;
     static CreateAviEncoder factory = nullptr;
     static std::string failure;
     std::call_once(once, [] {
@@ -25,8 +26,9 @@ CreateAviEncoder encoderFactory(std::string *error) {
             folder = self.dli_fname;
             folder.erase(folder.find_last_of('/') + 1);
         }
-        library = dl::DynamicLibrary::load(folder + "libzelrecording.so", &failure);
-        if (!library) library = dl::DynamicLibrary::load("zelrecording", &failure);
+        std::unique_ptr<dl::DynamicLibrary> loaded = dl::DynamicLibrary::load(folder + "libzelrecording.so", &failure);
+        if (!loaded) loaded = dl::DynamicLibrary::load("zelrecording", &failure);
+        library = loaded.release();
         if (library) factory = library->function<CreateAviEncoder>("zel_create_avi_encoder", &failure);
         if (!factory) failure = "no recording support: " + failure;
     });
