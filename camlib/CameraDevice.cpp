@@ -44,7 +44,6 @@ MosaicPhase CameraDevice::mosaicPhaseOf(int deviceType) {
 }
 
 CameraDevice::CameraDevice(int type, int mono) : deviceType_(type), monochrome_(mono), phase_(mosaicPhaseOf(type)) {
-    calibration_.shadingTable.fill(64);
     for (int i = 0; i < kExposureSteps; ++i) record_.exposureTable[i] = 2 + 128 * i;
 }
 
@@ -377,13 +376,17 @@ void CameraDevice::prepareDrawing(int width, int height, int bits, HWND window) 
     std::memset(buffers_.previewPicture.get(), 0xFF, std::min<size_t>(preview_.bitmapInfo->header.sizeImage, limit));
 }
 
-int CameraDevice::startView(int x, int y, int width, int height, HWND window) {
-    if (streaming_.viewRunning) return XQ_OK;
-    if (!streaming_.deviceHandle || !window) return XQ_ERR_HANDLE;
+void CameraDevice::placePreview(int x, int y, int width, int height) {
     preview_.previewX = x;
     preview_.previewY = y;
     preview_.previewWidth = width;
     preview_.previewHeight = height;
+}
+
+int CameraDevice::startView(int x, int y, int width, int height, HWND window) {
+    if (streaming_.viewRunning) return XQ_OK;
+    if (!streaming_.deviceHandle || !window) return XQ_ERR_HANDLE;
+    placePreview(x, y, width, height);
     preview_.ownerWindow = window;
     int w, h;
     pictureSize(w, h);

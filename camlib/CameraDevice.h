@@ -83,6 +83,8 @@ public:
 
     // --- Geometry and preview ---
     virtual void prepareDrawing(int width, int height, int bits, HWND window);
+    // Where the preview goes in the window (window pixels); startView sets it.
+    void placePreview(int x, int y, int width, int height);
     int startView(int x, int y, int width, int height, HWND window);
     void stopView();
     void setColorMode(int mode);

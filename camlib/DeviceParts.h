@@ -16,6 +16,7 @@
 #include "XQCamAPI.h"
 #include "camlib/BitmapInfo.h"
 #include "camlib/calib/BadPixelTable.h"
+#include "camlib/calib/ShadingTable.h"
 #include "camlib/convert/RangeWeights.h"
 #include "camlib/record/AviWriter.h"
 #include "platform/sys/AutoResetEvent.h"
@@ -58,13 +59,17 @@ struct FrameBuffers {
 };
 
 // The bad-pixel and shading tables, inline so that the device object's one allocation
-// carries them, and the eight-frame bad-pixel calibration sequence.
+// carries them, and the eight-frame bad-pixel calibration sequence. The shading table's
+// 18.9 MB are written only when a table is loaded or measured: until then every gain is
+// the unit gain, the correction changes nothing and the table's pages stay untouched.
 struct Calibration {
     static constexpr int kShadingEntries = 9'438'000;
     static constexpr int kBadPixelEntries = 100'000;
 
     std::atomic<int32_t> shadingRequest{0};
+    std::atomic<bool> shadingLoaded{false};  // shadingTable holds gains
     std::array<uint16_t, kShadingEntries> shadingTable;
+    uint16_t shadingGain(size_t entry) const { return shadingLoaded ? shadingTable[entry] : ShadingTable::kUnitGain; }
     std::atomic<int32_t> calibrationArmed{0};
     std::atomic<int32_t> calibrationCountdown{9};
     std::atomic<int32_t> badPixelCount{0};

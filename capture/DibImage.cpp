@@ -1,108 +1,58 @@
 #include "capture/DibImage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "capture/Bgr24QuarterTurn.h"
+#include "capture/Yuy2QuarterTurn.h"
 #include "platform/image/BmpWriter.h"
-#include "platform/image/LittleEndian.h"
 
 namespace zel::capture {
 
-namespace {
-
-// Square blocks copied together by the quarter turns, so that the rows one block reads
-// and writes stay in the cache while it is copied.
-constexpr int kTurnBlock = 32;
-
-using image::loadLe32;
-using image::storeLe32;
-
-// 24-bit quarter turn: 90 takes (x, y) to (h - 1 - y, x), 270 to (y, w - 1 - x); the new
-// rows are h pixels of `into` bytes. Each new row is written from left to right, a pixel as
-// 4 bytes whose last byte the next pixel overwrites (hence the order of the blocks); the
-// last column of the new rows and the last column of the old ones move 3 bytes at a time,
-// so that nothing outside the rows is touched.
-template <bool Ninety>
-void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
-    const int blocks = (h + kTurnBlock - 1) / kTurnBlock;
-    for (int n = 0; n < blocks; ++n) {
-        const int by = (Ninety ? blocks - 1 - n : n) * kTurnBlock;
-        const int ey = std::min(by + kTurnBlock, h);
-        for (int bx = 0; bx < w; bx += kTurnBlock) {
-            const int ex = std::min(bx + kTurnBlock, w);
-            for (int x = bx; x < ex; ++x) {
-                // The pixels of this block column, in the order of their new places.
-                const uint8_t *column = src + static_cast<size_t>(x) * 3;
-                uint8_t *p = to + static_cast<size_t>(Ninety ? x : w - 1 - x) * into +
-                             static_cast<size_t>(Ninety ? h - ey : by) * 3;
-                auto source = [&](int k) { return column + static_cast<size_t>(Ninety ? ey - 1 - k : by + k) * from; };
-                // The last new column is the last pixel of the last block in writing order.
-                const int count = ey - by;
-                const int wide = x == w - 1 ? 0 : count - ((Ninety ? by == 0 : ey == h) ? 1 : 0);
-                int k = 0;
-                for (; k < wide; ++k, p += 3) storeLe32(p, loadLe32(source(k)));
-                for (; k < count; ++k, p += 3) {
-                    const uint8_t *s = source(k);
-                    p[0] = s[0];
-                    p[1] = s[1];
-                    p[2] = s[2];
-                }
-            }
-        }
-    }
-}
-
-// 16-bit (YUY2) quarter turn in blocks of two rows by one group: A, U0, B, V0 from row 2i
-// and C, U1, D, V1 from row 2i + 1 become two groups of one new column pair, each keeping
-// the colour samples of one source row.
-//   90: new row 2g + 1, group h/2 - 1 - i = (D, U0, B, V0); new row 2g = (C, U1, A, V1).
-//   270: new row w - 1 - 2g, group i = (A, U0, C, V0); new row w - 2 - 2g = (B, U1, D, V1).
-template <bool Ninety>
-void turnQuarter16(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into) {
-    static_assert(std::endian::native == std::endian::little, "groups are handled as little-endian words");
-    const int pairs = h / 2, groups = w / 2;
-    for (int ib = 0; ib < pairs; ib += kTurnBlock) {
-        const int ie = std::min(ib + kTurnBlock, pairs);
-        for (int gb = 0; gb < groups; gb += kTurnBlock) {
-            const int ge = std::min(gb + kTurnBlock, groups);
-            for (int g = gb; g < ge; ++g) {
-                uint8_t *first = to + static_cast<size_t>(Ninety ? 2 * g + 1 : w - 1 - 2 * g) * into;
-                uint8_t *second = to + static_cast<size_t>(Ninety ? 2 * g : w - 2 - 2 * g) * into;
-                for (int i = ib; i < ie; ++i) {
-                    const uint8_t *s = src + static_cast<size_t>(2 * i) * from + static_cast<size_t>(g) * 4;
-                    const uint32_t s0 = loadLe32(s), s1 = loadLe32(s + from);
-                    const size_t at = static_cast<size_t>(Ninety ? pairs - 1 - i : i) * 4;
-                    if (Ninety) {
-                        storeLe32(first + at, (s0 & 0xFFFFFF00u) | ((s1 >> 16) & 0xFFu));
-                        storeLe32(second + at, (s1 & 0xFF00FFFFu) | ((s0 & 0xFFu) << 16));
-                    } else {
-                        storeLe32(first + at, (s0 & 0xFF00FFFFu) | ((s1 & 0xFFu) << 16));
-                        storeLe32(second + at, ((s0 >> 16) & 0xFFu) | (s1 & 0xFFFFFF00u));
-                    }
-                }
-            }
-        }
-    }
-}
-
-}  // namespace
-
 DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint8_t[]> bits)
-    : bits_(std::move(bits)), width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
+    : width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
+    bits_.bytes = std::move(bits);
+    bits_.capacity = bits_.bytes ? stride(width, bitsPerPixel) * static_cast<size_t>(height) : 0;
+    if (!bits_.bytes) width_ = height_ = bitsPerPixel_ = 0;
     // Palette depths get a black table, so that every image can be written out.
     if (const int entries = paletteEntries(bitsPerPixel)) palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(entries) * 4);
 }
 
-void DibImage::clear() {
-    bits_.reset();
+DibImage &DibImage::operator=(DibImage &&other) noexcept {
+    if (this == &other) return *this;
+    bits_ = std::move(other.bits_);
+    spare_ = std::move(other.spare_);
+    palette_ = std::move(other.palette_);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    bitsPerPixel_ = std::exchange(other.bitsPerPixel_, 0);
+    return *this;
+}
+
+uint8_t *DibImage::Storage::reserve(size_t count) {
+    if (count > capacity) {
+        bytes.reset();  // the old contents are not needed: never hold both
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(count);
+        capacity = count;
+    }
+    return bytes.get();
+}
+
+void DibImage::setEmpty() {
     palette_.reset();
     width_ = height_ = bitsPerPixel_ = 0;
 }
 
-bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &header) {
-    clear();
+void DibImage::clear() {
+    setEmpty();
+    bits_ = {};
+    spare_ = {};
+}
+
+bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &header, int angle) {
+    setEmpty();
     const int depth = header.bitCount;
     if (depth != 4 && depth != 8 && depth != 16 && depth != 24) return false;
     if (header.width <= 0 || header.height <= 0) return false;
@@ -117,45 +67,70 @@ bool DibImage::load(std::span<const uint8_t> frame, const BitmapInfoHeader &head
         palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(paletteEntries(depth)) * 4);
         std::memcpy(palette_.get(), frame.data(), entries * 4);
     }
-    bits_ = std::make_unique_for_overwrite<uint8_t[]>(pixelBytes);
-    std::memcpy(bits_.get(), frame.data() + entries * 4, pixelBytes);
     width_ = header.width;
     height_ = header.height;
     bitsPerPixel_ = depth;
+    const uint8_t *pixels = frame.data() + entries * 4;
+    if (angle == 0) std::memcpy(bits_.reserve(pixelBytes), pixels, pixelBytes);
+    else turnFrom(pixels, angle, bits_);
+    return true;
+}
+
+bool DibImage::reshape(int width, int height, int bitsPerPixel) {
+    setEmpty();
+    if ((bitsPerPixel != 16 && bitsPerPixel != 24) || width <= 0 || height <= 0) return false;
+    bits_.reserve(stride(width, bitsPerPixel) * static_cast<size_t>(height));
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
     return true;
 }
 
 bool DibImage::turn(int angle) {
-    if (!bits_) return false;
+    if (empty()) return false;
+    turnFrom(bits_.bytes.get(), angle, spare_);
+    std::swap(bits_, spare_);
+    return true;
+}
+
+void DibImage::turnFrom(const uint8_t *src, int angle, Storage &into) {
     if (bitsPerPixel_ <= 8 || (angle != 90 && angle != 180)) angle = 270;
     const int newWidth = angle == 180 ? width_ : height_;
     const int newHeight = angle == 180 ? height_ : width_;
     const size_t newStride = stride(newWidth, bitsPerPixel_);
     const size_t bytes = newStride * static_cast<size_t>(newHeight);
-    auto to = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    uint8_t *to = into.reserve(bytes);
     // Row padding, and the odd last row or column that the paired 16- and 4-bit rules do
     // not carry over, stay zero; unpadded 24-bit rows and even-sized YUY2 images are
     // written completely.
     const bool unpadded = newStride * 8 == static_cast<size_t>(newWidth) * bitsPerPixel_;
     const bool written = bitsPerPixel_ == 24 || (bitsPerPixel_ == 16 && width_ % 2 == 0 && height_ % 2 == 0);
-    if (!unpadded || !written) std::memset(to.get(), 0, bytes);
+    if (!unpadded || !written) std::memset(to, 0, bytes);
 
     switch (bitsPerPixel_) {
-    case 24: turn24(angle, to.get()); break;
-    case 16: turn16(angle, to.get()); break;
-    case 8: turn8To270(to.get()); break;
-    default: turn4To270(to.get()); break;
+    case 24: turn24(src, angle, to); break;
+    case 16: turn16(src, angle, to); break;
+    case 8: turn8To270(src, to); break;
+    default: turn4To270(src, to); break;
     }
-    bits_ = std::move(to);
     width_ = newWidth;
     height_ = newHeight;
-    return true;
 }
 
-void DibImage::turn24(int angle, uint8_t *to) const {
+void DibImage::placeTurnedRows(const uint8_t *rows, size_t from, int firstRow, int count, int width, int height,
+                               int angle) {
+    const size_t into = stride(height, 24);
+    // Turned by 90, buffer row y becomes column height - 1 - y; by 270, column y. A call
+    // turns its rows as a picture of `count` rows into the columns they become; the turn
+    // moves the last column of its picture 3 bytes at a time, so calls never overlap.
+    uint8_t *to = bits_.bytes.get();
+    if (angle == 90) bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(height - firstRow - count) * 3, into, true);
+    else bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(firstRow) * 3, into, false);
+}
+
+void DibImage::turn24(const uint8_t *src, int angle, uint8_t *to) const {
     const int w = width_, h = height_;
     const size_t from = stride(w, 24);
-    const uint8_t *src = bits_.get();
     if (angle == 180) {
         // (x, y) -> (w - 1 - x, h - 1 - y)
         for (int y = 0; y < h; ++y) {
@@ -170,14 +145,12 @@ void DibImage::turn24(int angle, uint8_t *to) const {
         return;
     }
     const size_t into = stride(h, 24);
-    if (angle == 90) turnQuarter24<true>(src, from, w, h, to, into);
-    else turnQuarter24<false>(src, from, w, h, to, into);
+    bgr24QuarterTurn(src, from, w, h, to, into, angle == 90);
 }
 
-void DibImage::turn16(int angle, uint8_t *to) const {
+void DibImage::turn16(const uint8_t *src, int angle, uint8_t *to) const {
     const int w = width_, h = height_;
     const size_t from = stride(w, 16);
-    const uint8_t *src = bits_.get();
     if (angle == 180) {
         // Each group moves to the mirrored place with its two luma samples swapped.
         for (int y = 0; y < h; ++y) {
@@ -193,28 +166,26 @@ void DibImage::turn16(int angle, uint8_t *to) const {
         }
         return;
     }
-    const size_t into = stride(h, 16);
-    if (angle == 90) turnQuarter16<true>(src, from, w, h, to, into);
-    else turnQuarter16<false>(src, from, w, h, to, into);
+    yuy2QuarterTurn(src, from, w, h, to, stride(h, 16), angle == 90);
 }
 
-void DibImage::turn8To270(uint8_t *to) const {
+void DibImage::turn8To270(const uint8_t *src, uint8_t *to) const {
     // (x, y) -> (y, w - 1 - x)
     const int w = width_, h = height_;
     const size_t from = stride(w, 8), into = stride(h, 8);
     for (int y = 0; y < h; ++y) {
-        const uint8_t *s = bits_.get() + static_cast<size_t>(y) * from;
+        const uint8_t *s = src + static_cast<size_t>(y) * from;
         for (int x = 0; x < w; ++x) to[static_cast<size_t>(w - 1 - x) * into + y] = s[x];
     }
 }
 
-void DibImage::turn4To270(uint8_t *to) const {
+void DibImage::turn4To270(const uint8_t *src, uint8_t *to) const {
     // Two rows and two columns at a time: source byte b of rows 2i and 2i + 1 (columns 2b
     // high nibble, 2b + 1 low nibble) gives byte i of the new rows w - 1 - 2b and w - 2 - 2b.
     const int w = width_, h = height_;
     const size_t from = stride(w, 4), into = stride(h, 4);
     for (int i = 0; i < h / 2; ++i) {
-        const uint8_t *r0 = bits_.get() + static_cast<size_t>(2 * i) * from;
+        const uint8_t *r0 = src + static_cast<size_t>(2 * i) * from;
         const uint8_t *r1 = r0 + from;
         for (int b = 0; b < w / 2; ++b) {
             const uint8_t s0 = r0[b], s1 = r1[b];
@@ -224,30 +195,43 @@ void DibImage::turn4To270(uint8_t *to) const {
     }
 }
 
-DibImage DibImage::cutOut(int left, int top, int right, int bottom) const {
-    if (!bits_) return {};
+bool DibImage::clip(int &left, int &top, int &right, int &bottom) const {
+    if (empty()) return false;
     if (top <= 0) top = 0;
-    else if (top > height_) return {};
+    else if (top > height_) return false;
     if (left <= 0) left = 0;
-    else if (left > width_) return {};
-    if (right <= 0) return {};
+    else if (left > width_) return false;
+    if (right <= 0) return false;
     if (right > width_) right = width_;
-    if (bottom <= 0) return {};
+    if (bottom <= 0) return false;
     if (bottom > height_) bottom = height_;
-    if (right <= left || bottom <= top) return {};
+    return right > left && bottom > top;
+}
 
-    const int newWidth = right - left, newHeight = bottom - top;
-    const size_t from = stride(), into = stride(newWidth, bitsPerPixel_);
-    const size_t offset = static_cast<size_t>(left) * bitsPerPixel_ / 8;
-    const size_t count = static_cast<size_t>(newWidth) * bitsPerPixel_ / 8;
-    auto bits = std::make_unique_for_overwrite<uint8_t[]>(into * newHeight);
-    // Rows are stored bottom row first: picture rows top .. bottom - 1 are buffer rows
-    // height - bottom .. height - top - 1.
-    for (int k = 0; k < newHeight; ++k) {
-        uint8_t *d = bits.get() + static_cast<size_t>(k) * into;
-        std::memcpy(d, bits_.get() + static_cast<size_t>(height_ - bottom + k) * from + offset, count);
+namespace {
+
+// Rows top .. bottom - 1 (picture rows) of bits, stored bottom row first, from left to
+// right - 1, into rows of `into` bytes with zero padding.
+void copyPart(const uint8_t *bits, size_t from, int height, int bitsPerPixel, int left, int top, int right, int bottom,
+              uint8_t *to, size_t into) {
+    const size_t offset = static_cast<size_t>(left) * bitsPerPixel / 8;
+    const size_t count = static_cast<size_t>(right - left) * bitsPerPixel / 8;
+    // Picture rows top .. bottom - 1 are buffer rows height - bottom .. height - top - 1.
+    for (int k = 0; k < bottom - top; ++k) {
+        uint8_t *d = to + static_cast<size_t>(k) * into;
+        std::memcpy(d, bits + static_cast<size_t>(height - bottom + k) * from + offset, count);
         std::memset(d + count, 0, into - count);
     }
+}
+
+}  // namespace
+
+DibImage DibImage::cutOut(int left, int top, int right, int bottom) const {
+    if (!clip(left, top, right, bottom)) return {};
+    const int newWidth = right - left, newHeight = bottom - top;
+    const size_t into = stride(newWidth, bitsPerPixel_);
+    auto bits = std::make_unique_for_overwrite<uint8_t[]>(into * newHeight);
+    copyPart(bits_.bytes.get(), stride(), height_, bitsPerPixel_, left, top, right, bottom, bits.get(), into);
     DibImage cut(newWidth, newHeight, bitsPerPixel_, std::move(bits));
     if (palette_) {
         const size_t paletteBytes = static_cast<size_t>(paletteEntries(bitsPerPixel_)) * 4;
@@ -275,21 +259,33 @@ std::span<const uint8_t> paletteOf(const DibImage &image) {
 }  // namespace
 
 size_t DibImage::fileImageSize() const {
-    if (!bits_) return 0;
+    if (empty()) return 0;
     return image::bmpFileSize(fileInfo(*this), paletteOf(*this).size());
 }
 
 bool DibImage::writeTo(uint8_t *destination) const {
-    if (!bits_) return false;
+    if (empty()) return false;
     const std::vector<uint8_t> head = image::bmpFileHead(fileInfo(*this), paletteOf(*this));
     std::memcpy(destination, head.data(), head.size());
-    std::memcpy(destination + head.size(), bits_.get(), stride() * static_cast<size_t>(height_));
+    std::memcpy(destination + head.size(), bits_.bytes.get(), stride() * static_cast<size_t>(height_));
     return true;
 }
 
+size_t DibImage::writePartTo(uint8_t *destination, int left, int top, int right, int bottom) const {
+    if (!clip(left, top, right, bottom)) return 0;
+    image::BitmapInfoHeader info = fileInfo(*this);
+    info.width = right - left;
+    info.height = bottom - top;
+    const std::vector<uint8_t> head = image::bmpFileHead(info, paletteOf(*this));
+    std::memcpy(destination, head.data(), head.size());
+    copyPart(bits_.bytes.get(), stride(), height_, bitsPerPixel_, left, top, right, bottom, destination + head.size(),
+             stride(info.width, bitsPerPixel_));
+    return image::bmpFileSize(info, paletteOf(*this).size());
+}
+
 bool DibImage::writeFile(const std::string &path) const {
-    if (!bits_) return false;
-    return image::writeBmpFile(path, fileInfo(*this), paletteOf(*this), bits_.get(), stride());
+    if (empty()) return false;
+    return image::writeBmpFile(path, fileInfo(*this), paletteOf(*this), bits_.bytes.get(), stride());
 }
 
 }  // namespace zel::capture

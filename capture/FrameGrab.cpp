@@ -1,5 +1,6 @@
 #include "capture/FrameGrab.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "capture/VideoWindow.h"
 #include "platform/dl/DynamicLibrary.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/PathMapper.h"
 #include "platform/ui/UiService.h"
 #include "zel/msgbox.h"
@@ -25,31 +27,37 @@ std::mutex &grabLock() {
     return m;
 }
 
-// The frame, unless the library is closing, paused or has no device or format, or (with
-// newerThan) the frame is not newer than that frame number.
-DibImage takeFrame(VideoWindow *window, uint64_t *newerThan = nullptr) {
+// The frame into the window's grab picture, unless the library is closing, paused or has
+// no device or format, or (with newerThan) the frame is not newer than that frame number.
+const DibImage *takeFrame(VideoWindow *window, uint64_t *newerThan = nullptr) {
     CaptureContext *stored = window ? window->context() : nullptr;
-    if (!stored || loadFlag(stored->closing) == 1 || loadFlag(stored->viewStopped) == 1) return {};
+    if (!stored || loadFlag(stored->closing) == 1 || loadFlag(stored->viewStopped) == 1) return nullptr;
     uint64_t number = 0;
-    DibImage frame = window->grabbedFrame(&number);
-    if (!newerThan) return frame;
-    if (number <= *newerThan) return {};
+    DibImage &frame = window->grabPicture();
+    if (!window->grabbedFrame(frame, &number)) return nullptr;
+    if (!newerThan) return &frame;
+    if (number <= *newerThan) return nullptr;
     *newerThan = number;
-    return frame;
+    return &frame;
 }
 
-// Writes the BMP file image into the context's buffer, then the file when a path is given.
-bool store(const DibImage &image, CaptureContext *context, const char *bmpPath) {
-    if (!context || !context->bmpBuffer || !image.writeTo(context->bmpBuffer)) return false;
-    context->bmpBytes = static_cast<int>(image.fileImageSize());
+// Writes the BMP file image of the part (left, top, right, bottom) of image into the
+// context's buffer, then the file when a path is given.
+bool store(const DibImage &image, int left, int top, int right, int bottom, CaptureContext *context,
+           const char *bmpPath) {
+    if (!context || !context->bmpBuffer) return false;
+    const size_t bytes = image.writePartTo(context->bmpBuffer, left, top, right, bottom);
+    if (bytes == 0) return false;
+    context->bmpBytes = static_cast<int>(bytes);
     if (!bmpPath) return true;
     const std::string host = files::mapPath(bmpPath).host;
-    return !host.empty() && image.writeFile(host);
+    return !host.empty() && files::replaceHostFile(host, {context->bmpBuffer, bytes}).ok();
 }
 
-bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *bmpPath, uint64_t *newerThan) {
+// context: the caller's, else (null) the window's, which it is set to.
+bool selectionLocked(VideoWindow *window, CaptureContext *&context, const char *bmpPath, uint64_t *newerThan) {
     if (!window || !window->hasFormat()) return false;
-    DibImage frame = takeFrame(window, newerThan);
+    const DibImage *frame = takeFrame(window, newerThan);
     int left = 0, top = 0, right = 0, bottom = 0;
     bool whole = context == nullptr;
     if (context) {
@@ -61,25 +69,36 @@ bool selectionLocked(VideoWindow *window, CaptureContext *context, const char *b
         // No box, a box without height or no frame shown yet: the whole frame.
         whole = box.none() || top == bottom || !(factor > 0.0);
     }
+    if (!context) context = window->context();
+    if (!frame) return false;
     if (whole) {
         left = top = 0;
         // The grabbed frame is turned as the preview is.
-        right = frame.width(), bottom = frame.height();
+        right = frame->width(), bottom = frame->height();
     }
-    if (!context) context = window->context();
-    if (frame.empty()) return false;
-    // The tracker may leave the box inverted after a drag; the cut-out takes it normalised.
-    const DibImage part = frame.cutOut(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-    frame.clear();
-    return !part.empty() && store(part, context, bmpPath);
+    // The tracker may leave the box inverted after a drag; the part is taken normalised.
+    return store(*frame, std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom),
+                 context, bmpPath);
+}
+
+// Writes all of bytes to a file descriptor.
+bool writeAll(int fd, const uint8_t *bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
 }
 
 }  // namespace
 
 bool wholeFrame(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
     std::lock_guard lock(grabLock());
-    const DibImage frame = takeFrame(window);
-    return !frame.empty() && store(frame, context, bmpPath);
+    const DibImage *frame = takeFrame(window);
+    return frame && store(*frame, 0, 0, frame->width(), frame->height(), context, bmpPath);
 }
 
 bool selection(VideoWindow *window, CaptureContext *context, const char *bmpPath) {
@@ -96,10 +115,12 @@ bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *j
     std::string temporary = std::string(folder && *folder ? folder : "/tmp") + "/zel-grab-XXXXXX.bmp";
     const int fd = mkostemps(temporary.data(), 4, O_CLOEXEC);
     if (fd < 0) return false;
-    close(fd);
     const std::unique_ptr<const char, void (*)(const char *)> removal(temporary.c_str(),
                                                                        [](const char *path) { unlink(path); });
-    if (!selectionLocked(window, context, temporary.c_str(), newerThan)) return false;
+    // Written as it is: nobody else opens this file, and it goes once converted.
+    const bool stored = selectionLocked(window, context, nullptr, newerThan) &&
+                        writeAll(fd, context->bmpBuffer, size_t(context->bmpBytes));
+    if (close(fd) != 0 || !stored) return false;
     // Loaded at the first JPEG grab that finds it, and kept.
     static std::unique_ptr<dl::DynamicLibrary> converter;
     if (!converter) converter = dl::DynamicLibrary::load("jpgdll.dll");

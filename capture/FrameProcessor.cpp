@@ -43,11 +43,11 @@ void FrameProcessor::process(CaptureDevice &device, const std::function<bool()> 
 
     DibImage &working = device.workingFrame();
     {
+        // Turned straight from the frame buffer.
+        static constexpr int angles[4] = {0, 90, 180, 270};
         std::lock_guard frame(device.frameMutex());
-        if (!working.load(device.rawFrameBuffer(), device.videoFormat())) return;
+        if (!working.load(device.rawFrameBuffer(), device.videoFormat(), angles[window_.rotationCounter() % 4])) return;
     }
-    static constexpr int angles[4] = {0, 90, 180, 270};
-    if (const int turns = window_.rotationCounter() % 4) working.turn(angles[turns]);
 
     window_.setShownSize(working.width(), working.height());
     const HWND handle = window_.handle(), parent = zel_get_parent(handle);

@@ -1,5 +1,6 @@
 #include "capture/VideoWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -63,9 +64,9 @@ uint64_t VideoWindow::framesDelivered() {
     return device->framesDelivered();
 }
 
-DibImage VideoWindow::grabbedFrame(uint64_t *frameNumber) {
+bool VideoWindow::grabbedFrame(DibImage &image, uint64_t *frameNumber) {
     const std::shared_ptr<CaptureDevice> device = threads_.device();
-    if (!device) return {};
+    if (!device) return false;
     std::lock_guard frame(device->frameMutex());
     if (frameNumber) *frameNumber = device->framesDelivered();
     // The raw buffer holds the frame as delivered. The preview's format describes the turned
@@ -73,32 +74,46 @@ DibImage VideoWindow::grabbedFrame(uint64_t *frameNumber) {
     // new rotation gives: the delivered format says how to read the buffer.
     const BitmapInfoHeader format = device->deliveredFormat();
     // Before the camera's first frame the buffer holds only zeros: no picture to store.
-    if (format.width <= 0 || format.height == 0 || !device->hasFrame()) return {};
+    if (format.width <= 0 || format.height == 0 || !device->hasFrame()) return false;
     const int k = rotationCounter_ % 4;
     const int width = format.width, height = std::abs(format.height);
     const size_t stride = DibImage::stride(width, 24), row = size_t(width) * 3;
     const std::vector<uint8_t> &raw = device->rawFrameBuffer();
     const bool yuy2 = format.bitCount == 16;
     const size_t sourceRow = yuy2 ? size_t(width) * 2 : row;
-    if (raw.size() < sourceRow * size_t(height)) return {};
-    auto bits = std::make_unique<uint8_t[]>(stride * size_t(height));
-    if (yuy2 && stride == row) {
-        yuy2ToBgr(width, height, raw.data(), bits.get());
-    } else {
-        // Widths that are no multiple of 4 get padded rows, as a 24-bit picture needs.
-        for (int y = 0; y < height; ++y) {
-            uint8_t *to = bits.get() + size_t(y) * stride;
-            if (yuy2) yuy2ToBgr(width, 1, raw.data() + size_t(height - 1 - y) * sourceRow, to);
-            else std::memcpy(to, raw.data() + size_t(y) * row, row);
-            std::memset(to + row, 0, stride - row);
-        }
-    }
-    DibImage image(width, height, 24, std::move(bits));
+    if (raw.size() < sourceRow * size_t(height)) return false;
     // The conversion stores the picture bottom row first, while the preview turns the YUY2
     // frame stored top row first: the opposite angle gives the same turn on the screen.
     static constexpr int yuy2Angles[4] = {0, 270, 180, 90}, rgbAngles[4] = {0, 90, 180, 270};
-    if (k) image.turn(yuy2 ? yuy2Angles[k] : rgbAngles[k]);
-    return image;
+    const int angle = yuy2 ? yuy2Angles[k] : rgbAngles[k];
+    // Buffer row y of the upright picture; widths that are no multiple of 4 get padded rows,
+    // as a 24-bit picture needs.
+    const auto convertRow = [&](int y, uint8_t *to) {
+        if (yuy2) yuy2ToBgr(width, 1, raw.data() + size_t(height - 1 - y) * sourceRow, to);
+        else std::memcpy(to, raw.data() + size_t(y) * row, row);
+        std::memset(to + row, 0, stride - row);
+    };
+    if (angle == 90 || angle == 270) {
+        // A few rows at a time are converted into a small buffer that stays in the cache and
+        // turned from there into their columns of the picture.
+        constexpr int kStripRows = 64;  // a strip's part of a turned row: three whole cache lines
+        image.reshape(height, width, 24);
+        const size_t turnedStride = DibImage::stride(height, 24);
+        if (turnedStride != size_t(height) * 3) std::memset(image.bits(), 0, turnedStride * size_t(width));
+        grabStrip_.resize(stride * kStripRows);
+        for (int first = 0; first < height; first += kStripRows) {
+            const int count = std::min(kStripRows, height - first);
+            for (int i = 0; i < count; ++i) convertRow(first + i, grabStrip_.data() + size_t(i) * stride);
+            image.placeTurnedRows(grabStrip_.data(), stride, first, count, width, height, angle);
+        }
+        return true;
+    }
+    image.reshape(width, height, 24);
+    if (yuy2 && stride == row) yuy2ToBgr(width, height, raw.data(), image.bits());
+    else
+        for (int y = 0; y < height; ++y) convertRow(y, image.bits() + size_t(y) * stride);
+    if (angle == 180) image.turn(180);
+    return true;
 }
 
 bool VideoWindow::hasFormat() const {

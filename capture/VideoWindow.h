@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Capture.h"
 #include "capture/CaptureDevice.h"
@@ -68,10 +69,13 @@ public:
     void setShownSize(int width, int height) { shownWidth_ = width, shownHeight_ = height; }
 
     // The latest frame the capture thread fetched, as a 24-bit picture turned as the preview
-    // turns it; empty without a device or format. Taken under the device's frame lock, so
-    // the frame callback never refills the buffer during the copy. *frameNumber, when
-    // given, receives the frame's number in the count of delivered frames.
-    DibImage grabbedFrame(uint64_t *frameNumber = nullptr);
+    // turns it, into image (whose storage it reuses); false without a device or format.
+    // Taken under the device's frame lock, so the frame callback never refills the buffer
+    // during the copy. *frameNumber, when given, receives the frame's number in the count
+    // of delivered frames. Grabs call it one at a time (the grab lock).
+    bool grabbedFrame(DibImage &image, uint64_t *frameNumber = nullptr);
+    // The picture of the grabs, kept so that each grab reuses its storage.
+    DibImage &grabPicture() { return grabPicture_; }
     // The count of frames the camera has delivered (0 without a device).
     uint64_t framesDelivered();
     // Whether the current connection has a device with a video format.
@@ -107,6 +111,8 @@ private:
     std::atomic<int> offsetX_{0}, offsetY_{0};
     std::atomic<int> shownWidth_{0}, shownHeight_{0};
     SelectionBox selection_;
+    DibImage grabPicture_;
+    std::vector<uint8_t> grabStrip_;  // rows converted before they are turned into a grab's picture
     FrameProcessor processor_{*this};
     PreviewThreads threads_;
     PreviewWindowProc procedure_{*this};

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -28,14 +30,16 @@ namespace {
 using namespace zel::camlib;
 
 // A printed page under a lamp: white paper with margins, lines of text (glyphs of random
-// strokes, 2 pixels wide, in 14-pixel cells, lines 40 pixels apart), light falling off to
-// one side, mild sensor noise, sampled through an RGGB mosaic.
-std::vector<uint8_t> pageMosaic(int width, int height) {
+// strokes, 2 pixels wide, in 14-pixel cells, lines `spacing` pixels apart), light falling
+// off to one side, mild sensor noise, sampled through an RGGB mosaic. Lines 40 pixels apart
+// of random length make a sparse page; 24 pixels apart and full, a dense one.
+std::vector<uint8_t> pageMosaic(int width, int height, int spacing = 40) {
+    const bool full = spacing < 40;
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 2.0);
     std::vector<uint8_t> ink(static_cast<size_t>(width) * height, 0);
-    for (int top = height / 12; top + 18 < height * 11 / 12; top += 40) {
-        const int lineEnd = width / 10 + static_cast<int>(random() % (width * 8 / 10));
+    for (int top = height / 12; top + 18 < height * 11 / 12; top += spacing) {
+        const int lineEnd = full ? width * 9 / 10 : width / 10 + static_cast<int>(random() % (width * 8 / 10));
         for (int left = width / 10; left + 12 < lineEnd; left += 14) {
             if (random() % 7 == 0) continue;  // a space
             const unsigned shape = random();
@@ -65,6 +69,18 @@ std::vector<uint8_t> pageMosaic(int width, int height) {
     return m;
 }
 
+// The still path's scenes: the sparse page, the dense page and a picture of random bytes.
+enum Scene { kPage, kDensePage, kRandom };
+const char *const kSceneNames[] = {"page", "dense page", "random"};
+std::vector<uint8_t> sceneMosaic(int scene, int width, int height) {
+    if (scene == kPage) return pageMosaic(width, height);
+    if (scene == kDensePage) return pageMosaic(width, height, 24);
+    std::mt19937 random(11);
+    std::vector<uint8_t> m(static_cast<size_t>(width) * height);
+    for (auto &v : m) v = static_cast<uint8_t>(random());
+    return m;
+}
+
 void setLevel(benchmark::State &state, bool scalar) {
     zel::setSimdLevel(scalar ? zel::SimdLevel::Scalar : std::min(zel::processorSimdLevel(), zel::simdLevelCap()));
     state.SetLabel(scalar ? "plain references (SimdLevel::Scalar)" : "fast");
@@ -87,6 +103,18 @@ void BM_ConvertRgb(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ConvertRgb)->Args({2048, 1536, 0})->Args({2592, 1944, 0})->Args({2048, 1536, 1})->Unit(benchmark::kMillisecond);
+
+// The floor of colour mode 0: a copy of as many bytes as its 24-bit picture has.
+void BM_PeerMemcpy(benchmark::State &state) {
+    const size_t bytes = 3 * static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
+    std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PeerMemcpy)->Args({2048, 1536})->Unit(benchmark::kMillisecond);
 
 // Every colour mode and flip mode of the RGGB class at 2048x1536 (fast paths).
 void BM_ConvertModes(benchmark::State &state) {
@@ -160,8 +188,10 @@ BENCHMARK(BM_SharpChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StillPath(benchmark::State &state) {
     const int width = 2048, height = 1536;
-    setLevel(state, state.range(0) != 0);
-    const auto source = pageMosaic(width, height);
+    setLevel(state, state.range(1) != 0);
+    state.SetLabel(std::string(kSceneNames[state.range(0)]) + ", " +
+                   (state.range(1) != 0 ? "plain references (SimdLevel::Scalar)" : "fast"));
+    const auto source = sceneMosaic(int(state.range(0)), width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
     const test::RangeTables tables;
     const int32_t *weights = tables.weightsInt.data();
@@ -187,12 +217,16 @@ void BM_StillPath(benchmark::State &state) {
         benchmark::DoNotOptimize(picture.data());
     }
 }
-BENCHMARK(BM_StillPath)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillPath)
+    ->ArgNames({"scene", "scalar"})
+    ->ArgsProduct({{kPage, kDensePage, kRandom}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
-// The still picture of the page, encoded as the still writer does: RGB, quality 80.
+// The still picture of each scene, encoded as the still writer does: RGB, quality 80.
 void BM_PeerJpegEncode(benchmark::State &state) {
     const int width = 2048, height = 1536;
-    auto mosaic = pageMosaic(width, height);
+    state.SetLabel(kSceneNames[state.range(0)]);
+    auto mosaic = sceneMosaic(int(state.range(0)), width, height);
     std::vector<uint8_t> picture(3 * static_cast<size_t>(height + 2) * width);
     FrameConverter(MosaicPhase::Rggb).convertStill(width, height, picture.data(), mosaic.data(), 16);
     for (auto _ : state) {
@@ -220,7 +254,7 @@ void BM_PeerJpegEncode(benchmark::State &state) {
         std::free(out);
     }
 }
-BENCHMARK(BM_PeerJpegEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerJpegEncode)->ArgName("scene")->Arg(kPage)->Arg(kDensePage)->Arg(kRandom)->Unit(benchmark::kMillisecond);
 
 #ifdef ZEL_HAVE_OPENCV
 void BM_PeerOpenCvBayer(benchmark::State &state) {

@@ -1,11 +1,13 @@
 // Cost and allocations of the per-frame pipeline of a streamed frame at the largest frame
-// sizes. Every allocation of the process is counted while the pipeline runs.
+// sizes, drawn into a real 1024 x 768 window with the snap rectangle's outline. Every
+// allocation of the process is counted while the pipeline runs.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "camlib/CameraDevice.h"
 #include "tests/support/AllocationCounter.h"
+#include "zel/window.h"
 
 using namespace zel::camlib;
 namespace allocations = zel::test::allocations;
@@ -21,6 +23,11 @@ void processFrame(benchmark::State &state, int type, int colorMode) {
         return;
     }
     device->setColorMode(colorMode);
+    HWND window = zel_create_window(1024, 768);
+    device->placePreview(0, 0, 1024, 768);
+    device->setSnapRect({100, 80, info.width - 100, info.height - 80});
+    device->setShowSnapRect(1);
+    device->prepareDrawing(info.width, info.height, colorMode == 3 ? 8 : 24, window);
     std::vector<uint8_t> source(size_t(info.width) * info.height);
     for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 7 + (i >> 11));
     std::vector<uint8_t> raw = source;
@@ -36,6 +43,8 @@ void processFrame(benchmark::State &state, int type, int colorMode) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(allocations::count - before) / double(state.iterations()));
     allocations::countAllThreads = false;
+    device.reset();
+    zel_destroy_window(window);
     state.counters["MPix/s"] =
         benchmark::Counter(double(raw.size()) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }

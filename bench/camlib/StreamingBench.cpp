@@ -1,6 +1,7 @@
-// Frames streamed from a simulated camera through the exported functions: the time between
-// frames the frame callback sees, and the allocations of the streaming thread (library,
-// device layer and simulated camera) per streamed frame.
+// Frames streamed from a simulated camera through the exported functions into a real
+// 1024 x 768 window with the snap rectangle shown: the time between frames the frame
+// callback sees, and the allocations of the streaming thread (library, device layer,
+// simulated camera, drawing of the picture and its outline) per streamed frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/devices/DeviceIo.h"
 #include "platform/sim/SimulatedDevices.h"
 #include "tests/support/AllocationCounter.h"
+#include "zel/window.h"
 
 namespace {
 std::atomic<int> gFrames{0};
@@ -42,7 +44,10 @@ void streamedFrames(benchmark::State &state) {
         return;
     }
     XQ_SetFrameCallBack(camera, onFrame, nullptr);
-    XQ_StartView(camera, "", 0, 0, 0, 640, 480, reinterpret_cast<HWND>(uintptr_t(0x1000)), 0);
+    HWND window = zel_create_window(1024, 768);
+    XQ_SetSnapRect(camera, 100, 80, info.width - 100, info.height - 80);
+    XQ_SetShowSnapRect(camera, 1);
+    XQ_StartView(camera, "", 0, 0, 0, 1024, 768, window, 0);
     while (gFrames < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const long allocationsBefore = allocations::count;
@@ -58,6 +63,7 @@ void streamedFrames(benchmark::State &state) {
     state.counters["library_fps"] = fps;
     XQ_StopView(camera);
     XQ_Uninitialize(camera);
+    zel_destroy_window(window);
     zel::sim::detachDevice(zel::sim::devicePathOf(entry));
 }
 }  // namespace

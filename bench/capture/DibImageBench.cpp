@@ -30,7 +30,10 @@ void turn(benchmark::State &state) {
     DibImage image;
     for (auto _ : state) {
         state.PauseTiming();
-        image = frame(pixels, bits);  // turned in place: every iteration turns the same frame
+        // Turned in place: every iteration turns the same frame, in the storage the image
+        // keeps as the preview's working frame does.
+        image.reshape(2048, 1536, bits);
+        std::copy(pixels.begin(), pixels.end(), image.bits());
         state.ResumeTiming();
         image.turn(angle);
         benchmark::DoNotOptimize(image.bits());

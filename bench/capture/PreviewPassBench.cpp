@@ -1,5 +1,6 @@
-// One preview pass of a 2048 x 1536 YUY2 frame: load, turn by a quarter, convert to
-// 24-bit, place into a 1024 x 768 caller's window and draw the fitted picture.
+// One preview pass of a 2048 x 1536 YUY2 frame as the capture library runs it: load turned
+// by a quarter, convert to 24-bit, place into a 1024 x 768 caller's window and draw the
+// fitted picture.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -26,8 +27,7 @@ void PreviewPass(benchmark::State &state) {
     std::vector<uint8_t> bgr;
     zel::capture::DibImage working;
     for (auto _ : state) {
-        working.load(frame, format);
-        working.turn(90);
+        working.load(frame, format, 90);
         const int w = working.width(), h = working.height();
         const size_t stride = zel::capture::DibImage::stride(w, 24);
         bgr.resize(stride * size_t(h));

@@ -1,5 +1,6 @@
 // YUY2 to 24-bit conversion of a full 2048 x 1536 frame: the reference, the fast paths and,
-// where present, libyuv as a peer (YUY2ToARGB, then ARGBToRGB24 row by row).
+// where present, libyuv as a peer: its row chain, YUY2ToARGB then ARGBToRGB24 per row
+// through one row of 32-bit pixels, storing the rows bottom row first as ours do.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -43,18 +44,20 @@ BENCHMARK(convert<zel::capture::yuy2ToBgr>)->Name("Yuy2ToBgr/selected")->Unit(be
 
 #ifdef ZEL_HAVE_LIBYUV
 void libyuvPeer(benchmark::State &state) {
-    std::vector<uint8_t> argb(static_cast<size_t>(kWidth) * kHeight * 4);
+    std::vector<uint8_t> argbRow(static_cast<size_t>(kWidth) * 4);
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 3);
     for (auto _ : state) {
-        libyuv::YUY2ToARGB(frame().data(), kWidth * 2, argb.data(), kWidth * 4, kWidth, kHeight);
-        for (int r = 0; r < kHeight; ++r)
-            libyuv::ARGBToRGB24(argb.data() + static_cast<size_t>(kHeight - 1 - r) * kWidth * 4, kWidth * 4,
-                                out.data() + static_cast<size_t>(r) * kWidth * 3, kWidth * 3, kWidth, 1);
+        for (int r = 0; r < kHeight; ++r) {
+            libyuv::YUY2ToARGB(frame().data() + static_cast<size_t>(kHeight - 1 - r) * kWidth * 2, kWidth * 2,
+                               argbRow.data(), kWidth * 4, kWidth, 1);
+            libyuv::ARGBToRGB24(argbRow.data(), kWidth * 4, out.data() + static_cast<size_t>(r) * kWidth * 3, kWidth * 3,
+                                kWidth, 1);
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(libyuvPeer)->Name("Yuy2ToBgr/libyuv_YUY2ToARGB_ARGBToRGB24")->Unit(benchmark::kMillisecond);
+BENCHMARK(libyuvPeer)->Name("Yuy2ToBgr/libyuv_row_chain")->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

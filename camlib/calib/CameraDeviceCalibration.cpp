@@ -1,6 +1,8 @@
 // The device object's calibration: the requests of the caller and the steps of the per-frame
 // pipeline, thin links between the device's calibration part and the algorithms in
 // camlib/calib.
+#include <algorithm>
+
 #include "camlib/CameraDevice.h"
 #include "camlib/calib/CalibrationFiles.h"
 #include "camlib/calib/ShadingTable.h"
@@ -9,8 +11,11 @@ namespace zel::camlib {
 
 void CameraDevice::loadCalibrationFiles() {
     calibration_.badPixelCount = CalibrationFiles::loadBadPixels(calibration_.badPixels.data(), kBadPixelEntries);
-    calibration_.shadingTable.fill(ShadingTable::kUnitGain);
-    CalibrationFiles::loadShading(calibration_.shadingTable.data(), calibration_.shadingTable.size());
+    auto &table = calibration_.shadingTable;
+    // Entries the file does not reach keep the unit gain.
+    const size_t loaded = CalibrationFiles::loadShading(table.data(), table.size());
+    if (loaded > 0) std::fill(table.begin() + std::ptrdiff_t(loaded), table.end(), ShadingTable::kUnitGain);
+    calibration_.shadingLoaded = loaded > 0;
 }
 
 void CameraDevice::armPixelCalibration() {
@@ -84,14 +89,19 @@ void CameraDevice::shadingStep(uint8_t *picture, int width, int height) {
     // White balance measures the uncorrected picture; a requested table is measured on the
     // first frame after it, at the gains it settled on.
     if (whiteBalance_.running()) return;
+    auto &table = calibration_.shadingTable;
     if (calibration_.shadingRequest) {
-        // The file is written only when a table was measured; a failed write keeps the
-        // measured table in memory.
-        if (ShadingTable::measure(picture, width, height, calibration_.shadingTable.data()))
-            CalibrationFiles::saveShading(calibration_.shadingTable.data(), calibration_.shadingTable.size());
+        // Entries the measurement does not reach have the unit gain. The file is written
+        // only when a table was measured; a failed write keeps the measured table in memory.
+        if (!calibration_.shadingLoaded && width >= ShadingTable::kMinMeasuredWidth)
+            table.fill(ShadingTable::kUnitGain);
+        if (ShadingTable::measure(picture, width, height, table.data())) {
+            calibration_.shadingLoaded = true;
+            CalibrationFiles::saveShading(table.data(), table.size());
+        }
         calibration_.shadingRequest = 0;
     }
-    ShadingTable::apply(picture, width, height, calibration_.shadingTable.data());
+    if (calibration_.shadingLoaded) ShadingTable::apply(picture, width, height, table.data());
 }
 
 }  // namespace zel::camlib

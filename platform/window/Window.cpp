@@ -106,15 +106,6 @@ int Window::cursor() {
     return cursor_;
 }
 
-bool Window::withSurface(const std::function<void(Surface &)> &f, bool changes) {
-    std::lock_guard lock(mutex_);
-    if (destroyed_) return false;
-    Surface s{pixels_.data(), width(rect_), height(rect_)};
-    f(s);
-    if (changes) ++version;
-    return true;
-}
-
 void Window::markDestroyed() {
     std::lock_guard lock(mutex_);
     destroyed_ = true;

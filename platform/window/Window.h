@@ -2,9 +2,9 @@
 // One window: its class, place in the parent, frame buffer, update region and cursor.
 // Geometry, pixels and the update region share one lock, taken for every drawing
 // operation, so any thread may move, size, invalidate or draw without the owner.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,8 +64,17 @@ public:
     int cursor();
 
     // Runs f on the frame buffer under the window's lock; false when the window is gone.
-    // changes: f may write, which counts as a new version.
-    bool withSurface(const std::function<void(Surface &)> &f, bool changes = true);
+    // changes: f may write, which counts as a new version. A template, so that drawing
+    // calls made for every frame wrap nothing on the heap.
+    template <class F>
+    bool withSurface(F &&f, bool changes = true) {
+        std::lock_guard lock(mutex_);
+        if (destroyed_) return false;
+        Surface s{pixels_.data(), std::max(0, rect_.right - rect_.left), std::max(0, rect_.bottom - rect_.top)};
+        f(s);
+        if (changes) ++version;
+        return true;
+    }
     // Marks the window gone: drawing and invalidation do nothing from now on.
     void markDestroyed();
     bool destroyed();

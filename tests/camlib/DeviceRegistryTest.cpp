@@ -193,7 +193,7 @@ TEST_F(RegistryTest, ObjectsGetTheClassLimitsAndBuffersOfTheirType) {
     // Defaults of a fresh object.
     EXPECT_EQ(d0->contrast(), 16);
     EXPECT_EQ(d0->capture().exposureTable[49], 2 + 128 * 49);
-    EXPECT_EQ(d0->calibration().shadingTable[12345], 64);
+    EXPECT_EQ(d0->calibration().shadingGain(12345), 64);
     EXPECT_EQ(d0->pageRectValue().x2, 1000);
     EXPECT_EQ(d0->snapRectValue().x2, 10);
     EXPECT_EQ(d0->preview().bitmapInfo->palette[200][0], 200);

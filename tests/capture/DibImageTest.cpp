@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <span>
 #include <vector>
 
 using namespace zel::capture;
@@ -179,6 +181,90 @@ TEST(DibImage, TurnsTwentyFourBitImagesPixelByPixel) {
             for (int y = 0; y < turned.height(); ++y)
                 for (size_t i = turned.width() * 3u; i < turned.stride(); ++i)
                     EXPECT_EQ(turned.bits()[y * turned.stride() + i], 0) << c.angle;
+        }
+    }
+}
+
+TEST(DibImage, RowsPlacedTurnedAFewAtATimeGiveTheTurnedPicture) {
+    // Strips of every height, padded and unpadded turned rows, the last strip cut short.
+    struct Case {
+        int width, height, strip;
+    };
+    for (const Case &c : {Case{70, 33, 7}, Case{5, 3, 1}, Case{64, 40, 32}, Case{33, 71, 71}}) {
+        for (int angle : {90, 270}) {
+            const DibImage original = randomImage(c.width, c.height, 24, 6);
+            DibImage expected = randomImage(c.width, c.height, 24, 6);
+            ASSERT_TRUE(expected.turn(angle));
+            DibImage placed;
+            ASSERT_TRUE(placed.reshape(c.height, c.width, 24));
+            std::memset(placed.bits(), 0, placed.stride() * placed.height());
+            for (int first = 0; first < c.height; first += c.strip) {
+                const int count = std::min(c.strip, c.height - first);
+                placed.placeTurnedRows(original.bits() + first * original.stride(), original.stride(), first, count,
+                                       c.width, c.height, angle);
+            }
+            EXPECT_EQ(pixels(placed), pixels(expected)) << c.width << "x" << c.height << " by " << angle;
+        }
+    }
+}
+
+TEST(DibImage, PartsWrittenAsFileImagesEqualTheCutOuts) {
+    const DibImage image = randomImage(37, 21, 24, 8);
+    struct Case {
+        int left, top, right, bottom;
+    };
+    for (const Case &c : {Case{0, 0, 37, 21}, Case{3, 4, 20, 19}, Case{-5, -5, 50, 50}, Case{10, 10, 10, 15},
+                          Case{40, 0, 50, 5}}) {
+        const DibImage cut = image.cutOut(c.left, c.top, c.right, c.bottom);
+        std::vector<uint8_t> written(image.fileImageSize(), 0xAA);
+        const size_t bytes = image.writePartTo(written.data(), c.left, c.top, c.right, c.bottom);
+        ASSERT_EQ(bytes, cut.fileImageSize()) << c.left << "," << c.top;
+        if (cut.empty()) continue;
+        written.resize(bytes);
+        EXPECT_EQ(written, fileImage(cut)) << c.left << "," << c.top;
+    }
+}
+
+TEST(DibImage, ReusedImagesKeepTheirStorageAndAnswerAsNew) {
+    // A smaller picture fits the storage of a larger one; a failed load leaves an empty image.
+    DibImage image;
+    std::vector<uint8_t> frame(64 * 48 * 2, 7);
+    ASSERT_TRUE(image.load(frame, header(64, 48, 16)));
+    const uint8_t *storage = image.bits();
+    // Two turns swap the storage with the spare and back.
+    ASSERT_TRUE(image.turn(90));
+    ASSERT_TRUE(image.turn(270));
+    ASSERT_TRUE(image.load(std::span(frame).first(32 * 24 * 2), header(32, 24, 16)));
+    EXPECT_EQ(image.bits(), storage);
+    EXPECT_EQ(image.width(), 32);
+    EXPECT_FALSE(image.load(std::span(frame).first(10), header(32, 24, 16)));
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(image.fileImageSize(), 0u);
+    DibImage moved = std::move(image);
+    EXPECT_TRUE(moved.empty());
+    ASSERT_TRUE(moved.reshape(4, 2, 24));
+    EXPECT_EQ(moved.width(), 4);
+    EXPECT_FALSE(moved.reshape(4, 2, 8));
+    EXPECT_TRUE(moved.empty());
+}
+
+TEST(DibImage, LoadingTurnedEqualsLoadingThenTurning) {
+    std::mt19937 random(9);
+    struct Case {
+        int width, height, bits;
+    };
+    for (const Case &c : {Case{70, 34, 16}, Case{9, 5, 16}, Case{33, 17, 24}, Case{12, 7, 8}}) {
+        const size_t paletteBytes = c.bits == 8 ? 256 * 4 : 0;
+        std::vector<uint8_t> frame(paletteBytes + DibImage::stride(c.width, c.bits) * c.height);
+        for (auto &b : frame) b = static_cast<uint8_t>(random());
+        for (int angle : {90, 180, 270}) {
+            DibImage expected, turned;
+            ASSERT_TRUE(expected.load(frame, header(c.width, c.height, c.bits)));
+            ASSERT_TRUE(expected.turn(angle));
+            ASSERT_TRUE(turned.load(frame, header(c.width, c.height, c.bits), angle));
+            EXPECT_EQ(turned.width(), expected.width());
+            EXPECT_EQ(pixels(turned), pixels(expected)) << c.bits << "-bit by " << angle;
         }
     }
 }

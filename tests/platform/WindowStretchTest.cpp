@@ -76,6 +76,21 @@ TEST(Stretch, FastPathEqualsTheReferenceForAFullCameraPictureInAPreview) {
     EXPECT_EQ(a, b);
 }
 
+TEST(Stretch, FastPathEqualsTheReferenceForAreasWiderThanOneStripOfColumns) {
+    // Enlarged past 2048 columns, both depths, the last column of the picture at the right edge.
+    std::mt19937 random(13);
+    for (int bits : {24, 8}) {
+        OwnedPicture p = makePicture(1000, 8, bits, true, random);
+        const int w = 4500, h = 6;
+        std::vector<uint32_t> a(static_cast<size_t>(w) * h), b(a.size());
+        Surface sa{a.data(), w, h}, sb{b.data(), w, h};
+        const RECT src{1, 0, 1000, 8}, dest{-3, 0, 4400, 6}, clip{0, 0, w, h};
+        stretchReference(p.picture, src, sa, dest, clip);
+        stretchFast(p.picture, src, sb, dest, clip);
+        EXPECT_EQ(a, b) << bits << "-bit";
+    }
+}
+
 TEST(Stretch, HalvingTakesThePixelUnderEachCentreAndKeepsBottomUpRowsTheRightWayUp) {
     // 4 x 2 picture, bottom-up: the first row in memory is the bottom row.
     std::vector<uint8_t> bits(2 * 12);

@@ -89,18 +89,18 @@ TEST_F(CalibrationStepsTest, ShadingOnA1280WidePictureIsMeasuredAndANarrowOneDro
     d->requestShadingMeasurement();
     d->shadingStep(picture.data(), 1280, 1024);
     EXPECT_EQ(d->calibration().shadingRequest, 0);
-    EXPECT_EQ(d->calibration().shadingTable[0], 76);
+    EXPECT_EQ(d->calibration().shadingGain(0), 76);
     EXPECT_EQ(picture[0], 237);
     EXPECT_EQ(fs::file_size("XQCMOS.lvf"), 18'876'000u);
 
     auto narrow = camera();
-    EXPECT_EQ(narrow->calibration().shadingTable[0], 76);  // loaded from the file
+    EXPECT_EQ(narrow->calibration().shadingGain(0), 76);  // loaded from the file
     fs::remove("XQCMOS.lvf");
     std::vector<uint8_t> small(size_t(1000) * 750 * 3, 100);
     narrow->requestShadingMeasurement();
     narrow->shadingStep(small.data(), 1000, 750);
     EXPECT_EQ(narrow->calibration().shadingRequest, 0);
-    EXPECT_EQ(narrow->calibration().shadingTable[0], 76);
+    EXPECT_EQ(narrow->calibration().shadingGain(0), 76);
     EXPECT_FALSE(fs::exists("XQCMOS.lvf"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(CalibrationStepsTest, AFailedShadingWriteKeepsTheMeasuredTable) {
     std::vector<uint8_t> picture(size_t(2048) * 1536 * 3, 200);
     d->requestShadingMeasurement();
     d->shadingStep(picture.data(), 2048, 1536);
-    EXPECT_EQ(d->calibration().shadingTable[100], 76);
+    EXPECT_EQ(d->calibration().shadingGain(100), 76);
     EXPECT_EQ(picture[100], 237);
     EXPECT_TRUE(fs::is_directory("XQCMOS.lvf"));
 }
