@@ -6,6 +6,7 @@
 #include "capture/VideoWindow.h"
 #include "capture/XuLibrary.h"
 #include "capture/Yuy2ToBgr.h"
+#include "platform/sys/Clock.h"
 #include "zel/window.h"
 
 namespace zel::capture {
@@ -31,12 +32,16 @@ void FrameProcessor::process(CaptureDevice &device, const std::function<bool()> 
     if (device.refreshFormat()) invalidateForeground();
 
     if (auto status = XuLibrary::instance().function<XuSnapshotStatus>("GetSnapShotStatus")) {
-        // A press is the button going down: frames that find it still held report nothing
-        // more, so a press gives one picture however long it lasts and however the watcher's
-        // polls fall within it.
+        // A press is reported when the button goes down. A press lasts several frames, and
+        // reporting every frame that finds it down let a watcher polling every 200 ms take
+        // one press twice; frames of the same press report it again only once it has been
+        // held for kRepeatAfterMs, so holding the button still repeats. A press seen while
+        // an earlier one still counts as held (no frame saw the release) is older than that.
         unsigned char down = 0;
         const bool now = status(&down) == 1 && down == 1;
-        if (now && !buttonDown_) storeFlag(context->snapshotPressed, 1);
+        const uint32_t tick = tickCount();
+        if (now && !buttonDown_) pressedAt_ = tick;
+        if (now && (!buttonDown_ || tick - pressedAt_ >= kRepeatAfterMs)) storeFlag(context->snapshotPressed, 1);
         buttonDown_ = now;
     }
     device.grab(cancelled);  // without a new frame the previous one is drawn again

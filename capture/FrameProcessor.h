@@ -29,7 +29,9 @@ private:
 
     VideoWindow &window_;
     std::mutex processing_;  // one frame at a time
+    static constexpr uint32_t kRepeatAfterMs = 1000;
     bool buttonDown_ = false;  // the snapshot button as the last processed frame found it
+    uint32_t pressedAt_ = 0;   // tick count when it was last seen going down
 };
 
 }  // namespace zel::capture

@@ -159,26 +159,26 @@ TEST_F(BackgroundCaptureTest, ButtonPressStoresAPicture) {
     StopAutoOutKeyCatch();
 }
 
-// A press gives one picture however long the button is held: the library reports the
-// button going down, not every frame that finds it down. The clock moves a second at a time
-// meanwhile, so that every picture taken would get a name of its own.
-TEST_F(BackgroundCaptureTest, AHeldButtonStoresOnePicture) {
+// A press gives one picture, however the watcher's polls fall within it: the library reports
+// the button going down, not every frame that finds it down (holding it for a second and
+// more repeats). The local time moves a second at a time meanwhile (the tick count stands),
+// so that every picture taken would get a name of its own.
+TEST_F(BackgroundCaptureTest, APressStoresOnePicture) {
     ASSERT_TRUE(start());
     EXPECT_NE(StartOutKeyCatch(folder_.c_str()), 0);
     const std::string camera = zel::sim::devicePathOf(entry_);
+    const auto secondsPass = [&](int from, int count) {
+        for (int s = from; s < from + count; ++s) {
+            clock_.setLocalTime({2012, 3, 10, 8, 6, s});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            zel_pump_messages(0);
+        }
+    };
     ASSERT_TRUE(zel::sim::pressButton(camera));
-    for (int i = 0; i < 12; ++i) {
-        clock_.advance(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        zel_pump_messages(0);
-    }
+    secondsPass(0, 8);
     zel::sim::releaseButton(camera);
     ASSERT_TRUE(zel::test::pumpUntil([&] { return !names(folder_).empty(); }));
-    for (int i = 0; i < 4; ++i) {
-        clock_.advance(1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        zel_pump_messages(0);
-    }
+    secondsPass(8, 4);
     StopAutoOutKeyCatch();
     EXPECT_EQ(names(folder_).size(), 1u);
 }
