@@ -151,8 +151,7 @@ public:
     void setContrast(int value);
     void setClearView(int on);
     void setTrigger(int enable, int jpeg, const char *prefix, int quality);
-    void setPageTrigger(int enable, int jpeg, const char *prefix, TriggerCallback callback, void *context,
-                        int quality);
+    void setPageTrigger(int enable, int jpeg, const char *prefix, TriggerCallback callback, void *context, int quality);
     void setPageIndex(int index);
     // Starts the eight-frame bad-pixel calibration on the next frame.
     void armPixelCalibration();

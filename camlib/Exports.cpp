@@ -292,7 +292,8 @@ XQ_API int XQ_GetRgbFrameToJpeg(HANDLE device, CapInfo *info, void *, const char
     const int code = grabConverted(d, device, info);
     if (code != XQ_OK) return code;
     const zel::camlib::StillPicture still = d->still();
-    return zel::camlib::writeJpeg(path, still.picture, still.width, still.height, 24, zel::camlib::exportQuality(quality))
+    return zel::camlib::writeJpeg(path, still.picture, still.width, still.height, 24,
+                                  zel::camlib::exportQuality(quality))
                ? XQ_OK
                : XQ_ERR_HANDLE;
 }
@@ -307,8 +308,8 @@ XQ_API int XQ_GetRgbFrameJVR(HANDLE device, CapInfo *info, BYTE *dst, int colorM
     return code;
 }
 
-XQ_API int XQ_GetRgbFrameToJpegJVR(HANDLE device, CapInfo *info, void *, const char *path, int quality,
-                                   int colorMode, int flipMode) {
+XQ_API int XQ_GetRgbFrameToJpegJVR(HANDLE device, CapInfo *info, void *, const char *path, int quality, int colorMode,
+                                   int flipMode) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
     return zel::camlib::stillToJpegJvr(*d, device, info, path, quality, colorMode, flipMode);
@@ -415,7 +416,8 @@ XQ_API int XQ_GetSerialNumber(HANDLE device, BYTE *serial) {
 XQ_API int XQ_SetSerialNumber(HANDLE device, const BYTE *serial, DWORD writeKey) {
     CameraDevice *d = lookup(device);
     if (!d) return XQ_ERR_HANDLE;
-    if (serial && writeKey == DWORD(XQ_SERIAL_WRITE_KEY)) d->control(zel::dev::rawcam::writeSerial, serial, zel::dev::rawcam::serialBytes, nullptr, 0);
+    if (serial && writeKey == DWORD(XQ_SERIAL_WRITE_KEY))
+        d->control(zel::dev::rawcam::writeSerial, serial, zel::dev::rawcam::serialBytes, nullptr, 0);
     return XQ_OK;
 }
 

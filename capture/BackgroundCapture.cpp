@@ -21,7 +21,8 @@ template <typename KeepOn>
 void sleepWhile(uint64_t milliseconds, KeepOn keepOn) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (keepOn() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(100), end - std::chrono::steady_clock::now()));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            std::chrono::milliseconds(100), end - std::chrono::steady_clock::now()));
 }
 
 // The loops report to nobody: a picture that could not be stored is told through the
@@ -58,7 +59,8 @@ void buttonCapture(VideoWindow *window, std::string folder, std::stop_token stop
     const auto running = [&] { return !stop.stop_requested() && buttonRun; };
     while (running()) {
         CaptureContext *context = window->context();
-        if (context && std::atomic_ref<uint8_t>(context->snapshotPressed).exchange(0) == 1) storePicture(window, folder);
+        if (context && std::atomic_ref<uint8_t>(context->snapshotPressed).exchange(0) == 1)
+            storePicture(window, folder);
         sleepWhile(200, running);
     }
 }

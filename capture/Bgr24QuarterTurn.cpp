@@ -52,7 +52,8 @@ void turnQuarter24(const uint8_t *src, size_t from, int w, int h, uint8_t *to, s
 
 }  // namespace
 
-void bgr24QuarterTurnReference(const uint8_t *source, size_t from, int w, int h, uint8_t *to, size_t into, bool ninety) {
+void bgr24QuarterTurnReference(const uint8_t *source, size_t from, int w, int h, uint8_t *to, size_t into,
+                               bool ninety) {
     if (ninety) turnQuarter24<true>(source, from, w, h, to, into);
     else turnQuarter24<false>(source, from, w, h, to, into);
 }
@@ -60,9 +61,10 @@ void bgr24QuarterTurnReference(const uint8_t *source, size_t from, int w, int h,
 namespace {
 const SimdOperation<decltype(bgr24QuarterTurnReference)> kBgr24QuarterTurn{
     "bgr24QuarterTurn",
-    {{SimdLevel::Scalar, bgr24QuarterTurnReference},
+    {
+        {SimdLevel::Scalar, bgr24QuarterTurnReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Ssse3, bgr24QuarterTurnSsse3},
+        {SimdLevel::Ssse3, bgr24QuarterTurnSsse3},
 #endif
     }};
 }  // namespace

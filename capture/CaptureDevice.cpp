@@ -46,8 +46,7 @@ bool CaptureDevice::connect(const uint8_t (&request)[44]) {
     window_->setUserData(reinterpret_cast<intptr_t>(this));
     window_->setErrorCallback(errorCallback);
     window_->setFrameCallback(frameCallback);
-    for (int i = 0; i < video::maxDrivers && !window_->connect(i); ++i) {
-    }
+    for (int i = 0; i < video::maxDrivers && !window_->connect(i); ++i) {}
     if (window_->formatSize() > 0) window_->getFormat(&videoFormat_, sizeof videoFormat_);
 
     int32_t width, height;
@@ -61,7 +60,8 @@ bool CaptureDevice::connect(const uint8_t (&request)[44]) {
     if (width > oldWidth && oldWidth > 0 && oldHeight > 0)
         videoFormat_.sizeImage = (videoFormat_.sizeImage / uint32_t(oldWidth * oldHeight)) * uint32_t(width * height);
     else
-        videoFormat_.sizeImage = ((uint32_t(videoFormat_.bitCount) * uint32_t(width) + 31) >> 3 & ~3u) * uint32_t(height);
+        videoFormat_.sizeImage =
+            ((uint32_t(videoFormat_.bitCount) * uint32_t(width) + 31) >> 3 & ~3u) * uint32_t(height);
     if (!window_->setFormat(&videoFormat_, sizeof videoFormat_)) {
         window_->setErrorCallback(nullptr);
         window_->setFrameCallback(nullptr);
@@ -116,7 +116,8 @@ LRESULT CaptureDevice::frameCallback(HWND window, VIDEOHDR *header) {
     if (!device) return 0;
     std::lock_guard lock(device->frameMutex_);
     // Never more than the buffer holds or the driver delivered.
-    const size_t n = std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
+    const size_t n =
+        std::min<size_t>({device->videoFormat_.sizeImage, device->rawFrameBuffer_.size(), header->dwBytesUsed});
     std::memcpy(device->rawFrameBuffer_.data(), header->lpData, n);
     device->hasFrame_ = device->hasFrame_ || n > 0;
     if (n > 0) ++device->framesDelivered_;

@@ -33,10 +33,8 @@ public:
         std::lock_guard lock(mutex_);
         if (!context_) return;
         char path[PATH_MAX];
-        if (realpath("cap.wav", path))
-            ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, path, nullptr);
-        else
-            ca_context_play(context_, 0, CA_PROP_EVENT_ID, "cap", nullptr);
+        if (realpath("cap.wav", path)) ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, path, nullptr);
+        else ca_context_play(context_, 0, CA_PROP_EVENT_ID, "cap", nullptr);
     }
 
 private:

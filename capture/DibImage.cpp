@@ -17,7 +17,8 @@ DibImage::DibImage(int width, int height, int bitsPerPixel, std::unique_ptr<uint
     bits_.capacity = bits_.bytes ? stride(width, bitsPerPixel) * static_cast<size_t>(height) : 0;
     if (!bits_.bytes) width_ = height_ = bitsPerPixel_ = 0;
     // Palette depths get a black table, so that every image can be written out.
-    if (const int entries = paletteEntries(bitsPerPixel)) palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(entries) * 4);
+    if (const int entries = paletteEntries(bitsPerPixel))
+        palette_ = std::make_unique<uint8_t[]>(static_cast<size_t>(entries) * 4);
 }
 
 DibImage &DibImage::operator=(DibImage &&other) noexcept {
@@ -124,7 +125,8 @@ void DibImage::placeTurnedRows(const uint8_t *rows, size_t from, int firstRow, i
     // turns its rows as a picture of `count` rows into the columns they become; the turn
     // moves the last column of its picture 3 bytes at a time, so calls never overlap.
     uint8_t *to = bits_.bytes.get();
-    if (angle == 90) bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(height - firstRow - count) * 3, into, true);
+    if (angle == 90)
+        bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(height - firstRow - count) * 3, into, true);
     else bgr24QuarterTurn(rows, from, width, count, to + static_cast<size_t>(firstRow) * 3, into, false);
 }
 

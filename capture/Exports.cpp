@@ -25,7 +25,9 @@ VideoWindow *window() { return session().window(); }
 bool connected(VideoWindow *w) { return w->context() && zel::capture::loadFlag(w->context()->connected) == 1; }
 
 // A folder given to a background capture, at most 259 characters, copied before it starts.
-std::string folderText(const char *folder) { return folder ? std::string(folder, strnlen(folder, 259)) : std::string(); }
+std::string folderText(const char *folder) {
+    return folder ? std::string(folder, strnlen(folder, 259)) : std::string();
+}
 
 void invalidateForeground() {
     if (HWND foreground = zel_foreground_window()) zel_invalidate_rect(foreground, nullptr, 1);

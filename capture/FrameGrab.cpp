@@ -116,7 +116,7 @@ bool selectionToJpeg(VideoWindow *window, CaptureContext *context, const char *j
     const int fd = mkostemps(temporary.data(), 4, O_CLOEXEC);
     if (fd < 0) return false;
     const std::unique_ptr<const char, void (*)(const char *)> removal(temporary.c_str(),
-                                                                       [](const char *path) { unlink(path); });
+                                                                      [](const char *path) { unlink(path); });
     // Written as it is: nobody else opens this file, and it goes once converted.
     const bool stored = selectionLocked(window, context, nullptr, newerThan) &&
                         writeAll(fd, context->bmpBuffer, size_t(context->bmpBytes));

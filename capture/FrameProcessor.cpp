@@ -67,8 +67,8 @@ void FrameProcessor::process(CaptureDevice &device, const std::function<bool()> 
         device.videoFormat().width = working.width();
         device.videoFormat().height = working.height();
     }
-    const Placement p = placeFrame(client[2], client[3], working.width(), working.height(), window_.zoom(), window_.scale(),
-                                   window_.offsetX(), window_.offsetY());
+    const Placement p = placeFrame(client[2], client[3], working.width(), working.height(), window_.zoom(),
+                                   window_.scale(), window_.offsetX(), window_.offsetY());
     zel_move_window(handle, p.x, p.y, p.width, p.height, 1);
     // StopView may have hidden the window between the test above and the move.
     if (loadFlag(context->viewStopped) == 1) {
@@ -98,7 +98,8 @@ void FrameProcessor::draw(CaptureDevice &device, const Placement &p) {
     bgr.resize(stride * size_t(height));
     // Rows stored bottom row first, each padded to 4 bytes, as a 24-bit picture is drawn.
     for (int y = 0; y < height; ++y)
-        yuy2ToBgr(width, 1, working.bits() + size_t(y) * working.stride(), bgr.data() + size_t(height - 1 - y) * stride);
+        yuy2ToBgr(width, 1, working.bits() + size_t(y) * working.stride(),
+                  bgr.data() + size_t(height - 1 - y) * stride);
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = width;

@@ -20,7 +20,8 @@ LRESULT PreviewWindowProc::procedure(HWND window, UINT message, WPARAM wParam, L
         if (self) self->window_.cancelSelection();
         return zel_def_window_proc(window, message, wParam, lParam);
     default:
-        if (self && self->mouseMessage(message, wParam, int(int16_t(lParam & 0xFFFF)), int(int16_t((lParam >> 16) & 0xFFFF))))
+        if (self &&
+            self->mouseMessage(message, wParam, int(int16_t(lParam & 0xFFFF)), int(int16_t((lParam >> 16) & 0xFFFF))))
             return message == WM_SETCURSOR ? 1 : 0;
         return zel_def_window_proc(window, message, wParam, lParam);
     }

@@ -28,7 +28,8 @@ std::string productIdFromPaths(const std::vector<std::string> &paths) {
         const size_t second = path.find('&', first + 1);
         if (second == std::string::npos) continue;  // at most 2 pieces
         const size_t third = path.find('&', second + 1);
-        std::string piece = path.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
+        std::string piece =
+            path.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
         result = piece + " ";
         if (result.size() > kMaxResultLength) result.resize(kMaxResultLength);
     }

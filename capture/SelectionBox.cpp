@@ -12,7 +12,8 @@ TrackerBox divided(const TrackerBox &box, double zoom) {
 
 SelectionBox::Area SelectionBox::clamped(int x, int y, int width, int height) {
     return {x < 0 || x > areaLimit ? horizontalDefault : x, y < 0 || y > areaLimit ? verticalDefault : y,
-            width < 1 || width > areaLimit ? horizontalDefault : width, height < 1 || height > areaLimit ? verticalDefault : height};
+            width < 1 || width > areaLimit ? horizontalDefault : width,
+            height < 1 || height > areaLimit ? verticalDefault : height};
 }
 
 TrackerBox SelectionBox::box() const {
@@ -46,7 +47,8 @@ void SelectionBox::turn(bool forward, double width, double height, double from, 
     std::lock_guard lock(mutex_);
     if (box_.none()) return;
     const double l = box_.left / from, t = box_.top / from, r = box_.right / from, b = box_.bottom / from;
-    const double turned[4] = {forward ? height - b : t, forward ? l : width - r, forward ? height - t : b, forward ? r : width - l};
+    const double turned[4] = {forward ? height - b : t, forward ? l : width - r, forward ? height - t : b,
+                              forward ? r : width - l};
     box_ = {int(turned[0] * to), int(turned[1] * to), int(turned[2] * to), int(turned[3] * to)};
     base_ = divided(box_, zoom);
     andThen();

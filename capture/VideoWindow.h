@@ -47,7 +47,9 @@ public:
     std::shared_ptr<video::CaptureWindow> captureWindow() const { return threads_.captureWindow(); }
 
     void setPendingCommand(PreviewThreads::Command c) { threads_.setPendingCommand(c); }
-    void setRecording(const char *aviPath, bool showCompressionDialog) { threads_.setRecording(aviPath, showCompressionDialog); }
+    void setRecording(const char *aviPath, bool showCompressionDialog) {
+        threads_.setRecording(aviPath, showCompressionDialog);
+    }
 
     // Zoom, offsets and rotation: read by the next processed frame.
     double zoom() const { return zoom_; }

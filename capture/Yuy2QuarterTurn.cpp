@@ -32,9 +32,10 @@ void yuy2QuarterTurnReference(const uint8_t *source, size_t from, int w, int h, 
 namespace {
 const SimdOperation<decltype(yuy2QuarterTurnReference)> kYuy2QuarterTurn{
     "yuy2QuarterTurn",
-    {{SimdLevel::Scalar, yuy2QuarterTurnReference},
+    {
+        {SimdLevel::Scalar, yuy2QuarterTurnReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, yuy2QuarterTurnSse2},
+        {SimdLevel::Sse2, yuy2QuarterTurnSse2},
 #endif
     }};
 }  // namespace

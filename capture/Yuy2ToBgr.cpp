@@ -37,14 +37,14 @@ void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *d
 }
 
 namespace {
-const SimdOperation<decltype(yuy2ToBgrReference)> kYuy2ToBgr{
-    "yuy2ToBgr",
-    {{SimdLevel::Scalar, yuy2ToBgrReference},
+const SimdOperation<decltype(yuy2ToBgrReference)> kYuy2ToBgr{"yuy2ToBgr",
+                                                             {
+                                                                 {SimdLevel::Scalar, yuy2ToBgrReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, yuy2ToBgrSse2},
-     {SimdLevel::Avx2, yuy2ToBgrAvx2},
+                                                                 {SimdLevel::Sse2, yuy2ToBgrSse2},
+                                                                 {SimdLevel::Avx2, yuy2ToBgrAvx2},
 #endif
-    }};
+                                                             }};
 }  // namespace
 
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination) {

@@ -56,14 +56,15 @@ inline bool convertBlock(const uint8_t *s, uint8_t *d) {
     const __m256 red = _mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(1.4022f)),
                                      _mm256_set1_ps(static_cast<float>(256.5 - 128 * 1.4022)));
     // Green from its exact numerator 10000 * (term + 0.5) = 1361928 - 3456 U - 7145 V.
-    const __m256 green = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(1361928.0f), _mm256_mul_ps(u, _mm256_set1_ps(3456.0f))),
-                                                     _mm256_mul_ps(v, _mm256_set1_ps(7145.0f))),
-                                       _mm256_set1_ps(0.0001f));
+    const __m256 green = _mm256_mul_ps(
+        _mm256_sub_ps(_mm256_sub_ps(_mm256_set1_ps(1361928.0f), _mm256_mul_ps(u, _mm256_set1_ps(3456.0f))),
+                      _mm256_mul_ps(v, _mm256_set1_ps(7145.0f))),
+        _mm256_set1_ps(0.0001f));
     const __m256 greenFloor = _mm256_floor_ps(green);
 
     // Tie: the fraction of the green term lies within 5e-5 of 0 or 1.
-    const __m256 fromHalf = _mm256_andnot_ps(_mm256_set1_ps(-0.0f),
-                                             _mm256_sub_ps(_mm256_sub_ps(green, greenFloor), _mm256_set1_ps(0.5f)));
+    const __m256 fromHalf =
+        _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(_mm256_sub_ps(green, greenFloor), _mm256_set1_ps(0.5f)));
     if (_mm256_movemask_ps(_mm256_cmp_ps(fromHalf, _mm256_set1_ps(0.5f - 5e-5f), _CMP_GT_OQ))) return false;
 
     const __m256i lumaLess = _mm256_sub_epi16(luma, _mm256_set1_epi16(256));
@@ -88,9 +89,11 @@ void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destin
         const uint8_t *s = source + static_cast<size_t>(height - 1 - r) * 2 * width;
         uint8_t *d = destination + static_cast<size_t>(r) * 3 * width;
         int g = 0;
-        for (; g + kGroupsPerBlock <= groups; g += kGroupsPerBlock, s += 4 * kGroupsPerBlock, d += 6 * kGroupsPerBlock) {
+        for (; g + kGroupsPerBlock <= groups;
+             g += kGroupsPerBlock, s += 4 * kGroupsPerBlock, d += 6 * kGroupsPerBlock) {
             if (convertBlock(s, d)) continue;
-            for (int k = 0; k < kGroupsPerBlock; ++k) yuy2GroupReference(s[4 * k], s[4 * k + 1], s[4 * k + 2], s[4 * k + 3], d + 6 * k, 2);
+            for (int k = 0; k < kGroupsPerBlock; ++k)
+                yuy2GroupReference(s[4 * k], s[4 * k + 1], s[4 * k + 2], s[4 * k + 3], d + 6 * k, 2);
         }
         for (; g < groups; ++g, s += 4, d += 6) yuy2GroupReference(s[0], s[1], s[2], s[3], d, 2);
         if (width % 2) yuy2GroupReference(s[0], s[1], 0, 128, d, 1);

@@ -23,10 +23,10 @@ namespace {
 constexpr int16_t kTie = INT16_MIN;
 
 struct Tables {
-    int16_t blue[256];      // by U
-    int16_t red[256];       // by V
-    int16_t green[65536];   // by U * 256 + V; kTie where the double formula decides
-    uint8_t limit[768];     // value + 256 limited to 0..255
+    int16_t blue[256];     // by U
+    int16_t red[256];      // by V
+    int16_t green[65536];  // by U * 256 + V; kTie where the double formula decides
+    uint8_t limit[768];    // value + 256 limited to 0..255
 };
 
 int floorDiv(int a, int b) {

@@ -42,9 +42,7 @@ void encodeReference(const uint8_t *in, size_t size, Char *out) {
 
 }  // namespace
 
-bool avx2Available() {
-    return __builtin_cpu_supports("avx2");
-}
+bool avx2Available() { return __builtin_cpu_supports("avx2"); }
 
 void encodeBase64Reference(const uint8_t *in, size_t size, char *out) { encodeReference(in, size, out); }
 

@@ -20,10 +20,10 @@ QPixmap controlIcon() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::darkGray, 1));
     p.setBrush(Qt::white);
-    p.drawRect(4, 22, 24, 8);           // the page
+    p.drawRect(4, 22, 24, 8);  // the page
     p.setPen(QPen(Qt::black, 2));
-    p.drawLine(24, 28, 24, 6);          // the stand
-    p.drawLine(24, 6, 12, 6);           // the arm
+    p.drawLine(24, 28, 24, 6);  // the stand
+    p.drawLine(24, 6, 12, 6);   // the arm
     p.setBrush(QColor(40, 80, 160));
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(6, 4, 10, 8, 2, 2);  // the camera head

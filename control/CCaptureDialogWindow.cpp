@@ -35,7 +35,6 @@ constexpr char kCaption[] = "提示";
 constexpr char kNoCamera[] = "请先开启采集仪或检查设备连接是否正常！";
 constexpr char kTitle[] = "电子档案采集";
 
-
 const std::vector<int> kRawOnly = {240, 229, 218, 248, 224, 235, 212, 238, 213, 203, 241};
 const std::vector<int> kUvcOnly = {246, 243, 247, 244, 249, 250, 245};
 
@@ -62,8 +61,8 @@ bool ensureFolder(std::string folder) {
 const std::vector<desk::LayoutEntry> &captureDialogLayout() {
     static const std::vector<desk::LayoutEntry> table = [] {
         std::vector<desk::LayoutEntry> t = {{225, 4, 100}, {223, 4, 100}, {201, 3, 100}, {201, 4, 100}};
-        for (int id : {236, 237, 208, 240, 241, 229, 248, 218, 224, 235, 212, 238, 213, 203, 243, 244, 250, 245, 246,
-                       247, 249})
+        for (int id :
+             {236, 237, 208, 240, 241, 229, 248, 218, 224, 235, 212, 238, 213, 203, 243, 244, 250, 245, 246, 247, 249})
             t.push_back({id, 0, 100});
         return t;
     }();
@@ -150,8 +149,7 @@ void CCaptureDialogWindow::buildControls() {
     connect(addList(244, {"A4", "B5 ", "自定义"}, 501, 172), &QComboBox::activated, this,
             &CCaptureDialogWindow::onUvcPaper);
     addLabel(249, "是否锁定选择框：", 501, 194);
-    connect(addList(250, {"不锁定", "锁定"}, 501, 209), &QComboBox::activated, this,
-            &CCaptureDialogWindow::onUvcLock);
+    connect(addList(250, {"不锁定", "锁定"}, 501, 209), &QComboBox::activated, this, &CCaptureDialogWindow::onUvcLock);
 }
 
 QPushButton *CCaptureDialogWindow::button(int id) const {
@@ -393,12 +391,9 @@ void CCaptureDialogWindow::onCapture() {
         camera_->baseName = std::to_string(camera_->captureCount);
         camera_->path = kPhotoFolder + camera_->baseName;
         capture->setEnabled(false);
-        if (camera_->snapRectangleShown())
-            camera_->takeSnapRectangle();
-        else if (settings_.imageType == 0)
-            camera_->takeStill(CXQ_Camera::Still::Jpeg);
-        else if (settings_.imageType == 1)
-            camera_->takeStill(CXQ_Camera::Still::Bmp);
+        if (camera_->snapRectangleShown()) camera_->takeSnapRectangle();
+        else if (settings_.imageType == 0) camera_->takeStill(CXQ_Camera::Still::Jpeg);
+        else if (settings_.imageType == 1) camera_->takeStill(CXQ_Camera::Still::Bmp);
         list_->addPicture(camera_->path, QString::fromStdString(camera_->baseName + ".jpg"));
         capture->setEnabled(true);
     } else if (adapter_) {

@@ -69,8 +69,8 @@ CSettingsDialog::CSettingsDialog(QWidget *target, const CameraSettings &values)
         connect(list, &QComboBox::activated, this, [this, id](int selection) { onListChanged(id, selection); });
     };
     addList(kImageTypeList, "图像类型:", 153, {"JPG"});
-    addList(kColourModeList, "颜色模式:", 171, {kColourModes[0], kColourModes[1], kColourModes[2], kColourModes[3],
-                                                kColourModes[4]});
+    addList(kColourModeList, "颜色模式:", 171,
+            {kColourModes[0], kColourModes[1], kColourModes[2], kColourModes[3], kColourModes[4]});
 
     auto *ok = withId(new QPushButton(QString::fromUtf8("确定(&O)"), this), 1);
     ok->setGeometry(dlu(18, 190, 50, 14));

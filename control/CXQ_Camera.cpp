@@ -174,7 +174,8 @@ void CXQ_Camera::takeStill(Still kind) {
         if (pageShown_)
             XQ_GetRGBPageToJpeg(device_, &capInfo_, nullptr, path.c_str(), jpegQuality_, stillColourMode_, kFlipMode);
         else
-            XQ_GetRgbFrameToJpegJVR(device_, &capInfo_, nullptr, path.c_str(), jpegQuality_, stillColourMode_, kFlipMode);
+            XQ_GetRgbFrameToJpegJVR(device_, &capInfo_, nullptr, path.c_str(), jpegQuality_, stillColourMode_,
+                                    kFlipMode);
     } else {
         path += ".bmp";
         XQ_GetRgbFrameToBmp(device_, &capInfo_, copyBuffer_.get(), path.c_str(), 1);
@@ -207,9 +208,7 @@ void CXQ_Camera::showPageRectangle(bool on) {
     pageShown_ = on;
 }
 
-PictureSize CXQ_Camera::pictureSize() const {
-    return displayedPictureSize(capInfo_.width, capInfo_.height, flipMode_);
-}
+PictureSize CXQ_Camera::pictureSize() const { return displayedPictureSize(capInfo_.width, capInfo_.height, flipMode_); }
 
 PicturePoint CXQ_Camera::clientToPicturePoint(int x, int y) const {
     return clientToPicture(x, y, layout_, pictureSize());

@@ -21,9 +21,9 @@ struct LocalTime;
 namespace zel::control {
 
 // Messages posted to the dialog by the callbacks (WM_USER + 10, + 11, + 12).
-inline constexpr unsigned kAeFinishedMessage = 0x0400 + 10;      // wParam: exposure step
-inline constexpr unsigned kAwbFinishedMessage = 0x0400 + 11;     // wParam: packed gains; lParam: step
-inline constexpr unsigned kButtonPictureMessage = 0x0400 + 12;   // wParam: const char * path
+inline constexpr unsigned kAeFinishedMessage = 0x0400 + 10;     // wParam: exposure step
+inline constexpr unsigned kAwbFinishedMessage = 0x0400 + 11;    // wParam: packed gains; lParam: step
+inline constexpr unsigned kButtonPictureMessage = 0x0400 + 12;  // wParam: const char * path
 
 // The folder every picture of a session goes to.
 inline constexpr char kPhotoFolder[] = "D:\\Photos\\";

@@ -74,18 +74,15 @@ const com::DispatchTable &CZel_CameraCtrl::dispatchTable() const {
 
 HRESULT CZel_CameraCtrl::invokeMethod(const ZELTLFUNC &method, const com::DispatchArgs &args, VARIANT *) {
     switch (method.memid) {
-    case DISPID_ZEL_DOMODAL:
-        return doModal(args.asLong(0), args.asLong(1));
-    case DISPID_ZEL_TESTFUNC:
-        return S_OK;  // leaves the string as it was
+    case DISPID_ZEL_DOMODAL: return doModal(args.asLong(0), args.asLong(1));
+    case DISPID_ZEL_TESTFUNC: return S_OK;  // leaves the string as it was
     case DISPID_ABOUTBOX: {
         ensureQtEnvironment();
         CAboutBox box;
         box.exec();
         return S_OK;
     }
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 

@@ -17,8 +17,8 @@
 namespace zel::control {
 
 class CZel_CameraCtrl final
-    : public com::Implements<com::Dispatcher, com::ConnectionPoints, IObjectSafety, IPersistStreamInit,
-                             IPersistStorage, IPersistPropertyBag, IPersistMemory>,
+    : public com::Implements<com::Dispatcher, com::ConnectionPoints, IObjectSafety, IPersistStreamInit, IPersistStorage,
+                             IPersistPropertyBag, IPersistMemory>,
       public SaveFileEvents {
 public:
     CZel_CameraCtrl();

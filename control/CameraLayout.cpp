@@ -30,8 +30,7 @@ PictureLayout fitPicture(int clientWidth, int clientHeight, PictureSize picture)
 
 PicturePoint clientToPicture(int x, int y, const PictureLayout &layout, PictureSize picture) {
     const int ox = -layout.scrollX, oy = -layout.scrollY;
-    if (picture.width <= 0 || picture.height <= 0 || layout.videoWidth <= 0 || layout.videoHeight <= 0)
-        return {0, 0};
+    if (picture.width <= 0 || picture.height <= 0 || layout.videoWidth <= 0 || layout.videoHeight <= 0) return {0, 0};
     const float sx = float(layout.videoWidth) / float(picture.width);
     const float sy = float(layout.videoHeight) / float(picture.height);
     return {int(float(x - ox) / sx), int(float(y - oy) / sy)};

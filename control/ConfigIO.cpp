@@ -191,5 +191,6 @@ bool ConfigIO::SaveConfig(const char *path) const {
         if (c == '\n') text += '\r';
         text += c;
     }
-    return bool(zel::files::replaceHostFile(mapped.host, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}));
+    return bool(
+        zel::files::replaceHostFile(mapped.host, {reinterpret_cast<const uint8_t *>(text.data()), text.size()}));
 }

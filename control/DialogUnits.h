@@ -8,7 +8,8 @@
 namespace zel::control {
 
 inline QSize dialogUnitsToPixels(const QFontMetrics &metrics, int width, int height) {
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int baseX = (letters / 26 + 1) / 2;
     const int baseY = metrics.height();
     return {(width * baseX + 2) / 4, (height * baseY + 4) / 8};

@@ -19,4 +19,4 @@ namespace zel::control {
 // (the files not yet delivered stay on disk); true otherwise.
 bool deliverFiles(const std::vector<std::string> &files, bool deleteAfter, SaveFileEvents &events);
 
-} // namespace zel::control
+}  // namespace zel::control

@@ -32,7 +32,7 @@ HRESULT setInterfaceSafetyOptions(const ExposesInterface &exposes, REFIID iid, D
     if (!exposes(iid)) return E_FAIL;
     if (iid == IID_IDispatch)
         return mask == INTERFACESAFE_FOR_UNTRUSTED_CALLER && enabled == INTERFACESAFE_FOR_UNTRUSTED_CALLER ? S_OK
-                                                                                                         : E_FAIL;
+                                                                                                           : E_FAIL;
     if (isPersistence(iid))
         return mask == INTERFACESAFE_FOR_UNTRUSTED_DATA && enabled == INTERFACESAFE_FOR_UNTRUSTED_DATA ? S_OK : E_FAIL;
     return E_FAIL;

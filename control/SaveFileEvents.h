@@ -17,8 +17,8 @@ public:
     // control encodes them straight into the BSTR it hands the sinks (the text is never
     // built twice) and frees the strings after the sinks return. Throws std::bad_alloc when
     // the strings do not fit in memory.
-    virtual void FireZel_SaveFile(const std::string &count, const std::string &fullName,
-                                  const std::string &fileName, std::span<const uint8_t> fileContent) = 0;
+    virtual void FireZel_SaveFile(const std::string &count, const std::string &fullName, const std::string &fileName,
+                                  std::span<const uint8_t> fileContent) = 0;
 };
 
-} // namespace zel::control
+}  // namespace zel::control

@@ -24,13 +24,13 @@ public:
         ResetBrightnessTable,  // re-measure the shading on the white sheet
         StartWhiteBalance,
         StartExposure,
-        SendRecord,            // send the capture record (after the dialog stored a result)
-        RearmCameraButton,     // with a fresh name prefix, armed or not as it was
-        ShowCompleted,         // status "系统自适应完成，您可以进行图像采集。"
+        SendRecord,         // send the capture record (after the dialog stored a result)
+        RearmCameraButton,  // with a fresh name prefix, armed or not as it was
+        ShowCompleted,      // status "系统自适应完成，您可以进行图像采集。"
         WaitOneSecond,
         CloseStatus,
         EnableCapture,
-        UpdateControls,        // show the values in the settings window
+        UpdateControls,  // show the values in the settings window
     };
     using Actions = std::vector<Action>;
 

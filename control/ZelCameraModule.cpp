@@ -11,5 +11,4 @@ HRESULT DllCanUnloadNow() { return zel::control::zelCameraServer().canUnloadNow(
 HRESULT DllRegisterServer() { return zel::control::zelCameraServer().registerServer(); }
 HRESULT DllUnregisterServer() { return zel::control::zelCameraServer().unregisterServer(); }
 const ZELTYPELIB *DllGetTypeLib() { return zel::control::zelCameraServer().typeLib(); }
-
 }

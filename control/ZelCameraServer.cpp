@@ -17,8 +17,8 @@ static_assert(kControlMiscStatus == (OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVA
 com::ServerModule server(
     {
         {&CLSID_Zel_Camera,
-         {nullptr, ZEL_CAMERA_PROGID, "Zel_Camera Control", "Apartment", &LIBID_ZEL_CAMERALib, 1, 0,
-          kControlMiscStatus, 1, TRUE, FALSE},
+         {nullptr, ZEL_CAMERA_PROGID, "Zel_Camera Control", "Apartment", &LIBID_ZEL_CAMERALib, 1, 0, kControlMiscStatus,
+          1, TRUE, FALSE},
          [](REFIID iid, void **out) { return com::createInstance<CZel_CameraCtrl>(iid, out); }},
         {&CLSID_Zel_CameraPropPage,
          {nullptr, ZEL_CAMERA_PROPPAGE_PROGID, "Zel_Camera Property Page", "Apartment", nullptr, 0, 0, 0, 0, FALSE,

@@ -30,8 +30,15 @@ const ZELTLTYPE types[] = {
      nullptr, 2, implemented},
 };
 
-const ZELTYPELIB library = {
-    "ZEL_CAMERALib", &LIBID_ZEL_CAMERALib, 1, 0, 0x409, "Zel_Camera ActiveX Control module", "Zel_Camera.hlp", 3, types};
+const ZELTYPELIB library = {"ZEL_CAMERALib",
+                            &LIBID_ZEL_CAMERALib,
+                            1,
+                            0,
+                            0x409,
+                            "Zel_Camera ActiveX Control module",
+                            "Zel_Camera.hlp",
+                            3,
+                            types};
 
 }  // namespace
 

@@ -38,11 +38,26 @@ namespace {
 // The window's layout table: the list grows taller, the picture area in both directions,
 // everything at the right moves right.
 constexpr LayoutEntry layoutTable[] = {
-    {-1, 4, 100},  {ids::imageList, 4, 100},        {ids::pictureArea, 5, 100},    {ids::previewButton, 0, 100},
-    {ids::captureButton, 0, 100}, {ids::lockButton, 0, 100}, {ids::videoZoomIn, 0, 100}, {ids::closeButton, 0, 100},
-    {ids::originalPixButton, 0, 100}, {ids::videoZoomOut, 0, 100}, {ids::videoFit, 0, 100}, {ids::zoomInButton, 0, 100},
-    {ids::zoomOutButton, 0, 100}, {ids::actualSizeButton, 0, 100}, {ids::paperLabel, 0, 100}, {ids::formatLabel, 0, 100},
-    {ids::paperList, 0, 100},     {ids::formatList, 0, 100},      {ids::intervalLabel, 0, 100}, {ids::intervalEdit, 0, 100},
+    {-1, 4, 100},
+    {ids::imageList, 4, 100},
+    {ids::pictureArea, 5, 100},
+    {ids::previewButton, 0, 100},
+    {ids::captureButton, 0, 100},
+    {ids::lockButton, 0, 100},
+    {ids::videoZoomIn, 0, 100},
+    {ids::closeButton, 0, 100},
+    {ids::originalPixButton, 0, 100},
+    {ids::videoZoomOut, 0, 100},
+    {ids::videoFit, 0, 100},
+    {ids::zoomInButton, 0, 100},
+    {ids::zoomOutButton, 0, 100},
+    {ids::actualSizeButton, 0, 100},
+    {ids::paperLabel, 0, 100},
+    {ids::formatLabel, 0, 100},
+    {ids::paperList, 0, 100},
+    {ids::formatList, 0, 100},
+    {ids::intervalLabel, 0, 100},
+    {ids::intervalEdit, 0, 100},
     {ids::secondsLabel, 0, 100},
 };
 
@@ -128,8 +143,10 @@ void CMainDialog::createControls() {
     label("秒/张", ids::secondsLabel, 772, 364, 46);
     button("关闭", ids::closeButton, 400);
     // Preview zoom buttons: present for their commands, not shown.
-    const std::pair<const char *, int> hidden[] = {
-        {"视频放大", ids::videoZoomIn}, {"视频缩小", ids::videoZoomOut}, {"适合大小", ids::videoFit}, {"原始大小", ids::originalPixButton}};
+    const std::pair<const char *, int> hidden[] = {{"视频放大", ids::videoZoomIn},
+                                                   {"视频缩小", ids::videoZoomOut},
+                                                   {"适合大小", ids::videoFit},
+                                                   {"原始大小", ids::originalPixButton}};
     int y = 440;
     for (const auto &[text, id] : hidden) {
         QWidget *b = button(text, id, y);

@@ -34,10 +34,10 @@ GrabExport grabExportFor(int formatChoice, bool wholeFrame);
 
 // A paper preset of the sorted list 215: 0 "A4", 1 "B5", 2 "自定义", 3 "最大".
 struct PaperPreset {
-    bool setsArea;                     // false: the area stays as it is
-    int left, top, width, height;      // camera-frame pixels
-    bool lock;                         // lock (true) or unlock (false) the box afterwards
-    bool wholeFrame;                   // grabs take the whole frame
+    bool setsArea;                 // false: the area stays as it is
+    int left, top, width, height;  // camera-frame pixels
+    bool lock;                     // lock (true) or unlock (false) the box afterwards
+    bool wholeFrame;               // grabs take the whole frame
 };
 std::optional<PaperPreset> paperPreset(int index);
 // The A4 area, also placed (unlocked) at start-up.

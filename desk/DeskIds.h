@@ -3,7 +3,7 @@
 namespace zel::desk::ids {
 
 // Controls
-inline constexpr int videoZoomIn = 201;     // hidden
+inline constexpr int videoZoomIn = 201;  // hidden
 inline constexpr int imageList = 202;
 inline constexpr int horizontalBar = 203;
 inline constexpr int verticalBar = 204;

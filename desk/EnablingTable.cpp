@@ -7,9 +7,9 @@ namespace zel::desk {
 namespace {
 
 // The items every mode sets: on while previewing, off otherwise.
-constexpr int previewItems[] = {ids::captureButton, ids::lockButton,     ids::stopPreview,   ids::captureOne,
-                                ids::startTimed,    ids::stopTimed,      ids::lockBox,       ids::unlockBox,
-                                ids::rotateRight,   ids::rotateLeft,     ids::videoSettings, ids::startRecording,
+constexpr int previewItems[] = {ids::captureButton, ids::lockButton, ids::stopPreview,   ids::captureOne,
+                                ids::startTimed,    ids::stopTimed,  ids::lockBox,       ids::unlockBox,
+                                ids::rotateRight,   ids::rotateLeft, ids::videoSettings, ids::startRecording,
                                 ids::stopRecording};
 // The picture zoom items: off while previewing, on while viewing, untouched when stopped.
 constexpr int zoomItems[] = {ids::zoomInButton,  ids::zoomOutButton,  ids::actualSizeButton,
@@ -27,9 +27,9 @@ std::vector<std::pair<int, bool>> enablingFor(WindowMode mode) {
 }
 
 std::vector<std::pair<int, bool>> startupEnabling() {
-    return {{ids::previewButton, false},  {ids::zoomInButton, false},   {ids::zoomOutButton, false},
-            {ids::actualSizeButton, false}, {ids::startPreview, false}, {ids::zoomInPicture, false},
-            {ids::zoomOutPicture, false}, {ids::actualSizePicture, false}, {ids::startRecording, true},
+    return {{ids::previewButton, false},    {ids::zoomInButton, false},      {ids::zoomOutButton, false},
+            {ids::actualSizeButton, false}, {ids::startPreview, false},      {ids::zoomInPicture, false},
+            {ids::zoomOutPicture, false},   {ids::actualSizePicture, false}, {ids::startRecording, true},
             {ids::stopRecording, true}};
 }
 

@@ -10,7 +10,7 @@ namespace zel::desk {
 inline constexpr char kSaveImageIni[] = ".\\SaveImage.ini";
 inline constexpr char kSaveImageSection[] = "Path";
 inline constexpr char kSaveImageKey[] = "ImagePath";
-inline constexpr char kUnsetValue[] = "error";         // what reading a missing value gives
+inline constexpr char kUnsetValue[] = "error";           // what reading a missing value gives
 inline constexpr char kDefaultFolderValue[] = "Photos";  // the INI value of the default folder
 inline constexpr char kDefaultFolder[] = "Photos\\";     // the default folder itself
 

@@ -47,11 +47,11 @@ std::vector<uint8_t> pageMosaic(int width, int height, int spacing = 40) {
                 for (int y = top + y0; y < top + y1; ++y)
                     for (int x = left + x0; x < left + x1; ++x) ink[static_cast<size_t>(y) * width + x] = 1;
             };
-            if (shape & 1) fill(1, 0, 3, 18);    // left stem
-            if (shape & 2) fill(8, 4, 10, 18);   // right stem
-            if (shape & 4) fill(1, 4, 10, 6);    // top bar
-            if (shape & 8) fill(1, 10, 10, 12);  // middle bar
-            if (shape & 16) fill(1, 16, 10, 18); // bottom bar
+            if (shape & 1) fill(1, 0, 3, 18);     // left stem
+            if (shape & 2) fill(8, 4, 10, 18);    // right stem
+            if (shape & 4) fill(1, 4, 10, 6);     // top bar
+            if (shape & 8) fill(1, 10, 10, 12);   // middle bar
+            if (shape & 16) fill(1, 16, 10, 18);  // bottom bar
         }
     }
     std::vector<uint8_t> m(static_cast<size_t>(width) * height);
@@ -102,7 +102,11 @@ void BM_ConvertRgb(benchmark::State &state) {
         benchmark::DoNotOptimize(picture.data());
     }
 }
-BENCHMARK(BM_ConvertRgb)->Args({2048, 1536, 0})->Args({2592, 1944, 0})->Args({2048, 1536, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertRgb)
+    ->Args({2048, 1536, 0})
+    ->Args({2592, 1944, 0})
+    ->Args({2048, 1536, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of colour mode 0: a copy of as many bytes as its 24-bit picture has.
 void BM_PeerMemcpy(benchmark::State &state) {
@@ -254,7 +258,12 @@ void BM_PeerJpegEncode(benchmark::State &state) {
         std::free(out);
     }
 }
-BENCHMARK(BM_PeerJpegEncode)->ArgName("scene")->Arg(kPage)->Arg(kDensePage)->Arg(kRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerJpegEncode)
+    ->ArgName("scene")
+    ->Arg(kPage)
+    ->Arg(kDensePage)
+    ->Arg(kRandom)
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef ZEL_HAVE_OPENCV
 void BM_PeerOpenCvBayer(benchmark::State &state) {

@@ -96,8 +96,8 @@ void WriterOnly(benchmark::State &state) {
     if (s.picture.empty()) return state.SkipWithError("no simulated camera");
     const std::string path = (s.camera.folder() / "writer.jpg").string();
     measure(state, [&] {
-        return zel::camlib::writeJpeg(path.c_str(), s.picture.data(), SimulatedCamera::kWidth,
-                                      SimulatedCamera::kHeight, 24, kQuality);
+        return zel::camlib::writeJpeg(path.c_str(), s.picture.data(), SimulatedCamera::kWidth, SimulatedCamera::kHeight,
+                                      24, kQuality);
     });
 }
 
@@ -116,7 +116,8 @@ void GrabToJpeg(benchmark::State &state) {
     SimulatedCamera &c = s.camera;
     c.setReadOut(std::chrono::milliseconds(0));
     const std::string path = (c.folder() / "still.jpg").string();
-    measure(state, [&] { return XQ_GetRgbFrameToJpeg(c.handle(), c.info(), nullptr, path.c_str(), kQuality) == XQ_OK; });
+    measure(state,
+            [&] { return XQ_GetRgbFrameToJpeg(c.handle(), c.info(), nullptr, path.c_str(), kQuality) == XQ_OK; });
 }
 
 // Both in turn, so that a changing load on the machine weighs on both alike: CPU time per

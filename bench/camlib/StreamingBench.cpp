@@ -68,6 +68,11 @@ void streamedFrames(benchmark::State &state) {
 }
 }  // namespace
 
-BENCHMARK(streamedFrames)->Args({640, 480})->Args({2048, 1536})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(streamedFrames)
+    ->Args({640, 480})
+    ->Args({2048, 1536})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -123,7 +123,8 @@ struct StoredPicture {
 };
 StoredPicture storedPicture(const Camera &c) {
     const int width = Camera::readLe32(c.buffer.data() + 18), height = Camera::readLe32(c.buffer.data() + 22);
-    return {width, height, std::vector<uint8_t>(c.buffer.begin() + 54, c.buffer.begin() + 54 + size_t(width) * height * 3)};
+    return {width, height,
+            std::vector<uint8_t>(c.buffer.begin() + 54, c.buffer.begin() + 54 + size_t(width) * height * 3)};
 }
 
 void BareEncode(benchmark::State &state) {

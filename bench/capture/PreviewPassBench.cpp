@@ -32,7 +32,8 @@ void PreviewPass(benchmark::State &state) {
         const size_t stride = zel::capture::DibImage::stride(w, 24);
         bgr.resize(stride * size_t(h));
         for (int y = 0; y < h; ++y)
-            zel::capture::yuy2ToBgr(w, 1, working.bits() + size_t(y) * working.stride(), bgr.data() + size_t(h - 1 - y) * stride);
+            zel::capture::yuy2ToBgr(w, 1, working.bits() + size_t(y) * working.stride(),
+                                    bgr.data() + size_t(h - 1 - y) * stride);
         const auto p = zel::capture::placeFrame(1024, 768, w, h, 1.0, 768.0 / h, 0, 0);
         zel_move_window(child, p.x, p.y, p.width, p.height, 1);
         BITMAPINFOHEADER header{};
@@ -41,7 +42,8 @@ void PreviewPass(benchmark::State &state) {
         header.biHeight = h;
         header.biPlanes = 1;
         header.biBitCount = 24;
-        benchmark::DoNotOptimize(zel_stretch_dib(dc, 0, 0, p.width, p.height, 0, 0, w, h, bgr.data(), &header, nullptr));
+        benchmark::DoNotOptimize(
+            zel_stretch_dib(dc, 0, 0, p.width, p.height, 0, 0, w, h, bgr.data(), &header, nullptr));
     }
     zel_release_dc(child, dc);
     zel_destroy_window(parent);

@@ -50,8 +50,8 @@ void libyuvPeer(benchmark::State &state) {
         for (int r = 0; r < kHeight; ++r) {
             libyuv::YUY2ToARGB(frame().data() + static_cast<size_t>(kHeight - 1 - r) * kWidth * 2, kWidth * 2,
                                argbRow.data(), kWidth * 4, kWidth, 1);
-            libyuv::ARGBToRGB24(argbRow.data(), kWidth * 4, out.data() + static_cast<size_t>(r) * kWidth * 3, kWidth * 3,
-                                kWidth, 1);
+            libyuv::ARGBToRGB24(argbRow.data(), kWidth * 4, out.data() + static_cast<size_t>(r) * kWidth * 3,
+                                kWidth * 3, kWidth, 1);
         }
         benchmark::DoNotOptimize(out.data());
     }

@@ -29,7 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // Whether the host shows a camera picture: many sampled pixels neither white nor black.
 bool showsPicture(zel::qt::WindowHost *host) {
@@ -66,7 +68,8 @@ void prepareFolder(int pictures) {
     QDir().mkpath("Photos");
     if (pictures == 0) return;
     zel::desk::bench::writePageJpeg("Photos/page.jpg");
-    for (int i = 1; i < pictures; ++i) QFile::copy("Photos/page.jpg", QString("Photos/%1.jpg").arg(i, 4, 10, QChar('0')));
+    for (int i = 1; i < pictures; ++i)
+        QFile::copy("Photos/page.jpg", QString("Photos/%1.jpg").arg(i, 4, 10, QChar('0')));
 }
 
 void BM_StartupToFirstFrame(benchmark::State &state) {

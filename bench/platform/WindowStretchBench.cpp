@@ -15,7 +15,8 @@ namespace {
 constexpr int kSrcW = 2048, kSrcH = 1536, kDstW = 1024, kDstH = 768;
 
 struct Setup {
-    explicit Setup(int bits) : stride((kSrcW * bits + 31) / 32 * 4), bytes(stride * kSrcH), palette(256), out(kDstW * kDstH) {
+    explicit Setup(int bits)
+        : stride((kSrcW * bits + 31) / 32 * 4), bytes(stride * kSrcH), palette(256), out(kDstW * kDstH) {
         std::mt19937 random(3);
         for (auto &b : bytes) b = static_cast<uint8_t>(random());
         for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | uint32_t(i) * 0x010101u;
@@ -51,7 +52,9 @@ void BM_StretchDibIntoWindow(benchmark::State &state) {
     HWND window = zel_create_window(kDstW, kDstH);
     HDC dc = zel_get_dc(window);
     BITMAPINFOHEADER h{40, kSrcW, kSrcH, 1, 24, 0, static_cast<DWORD>(s.bytes.size()), 0, 0, 0, 0};
-    for (auto _ : state) benchmark::DoNotOptimize(zel_stretch_dib(dc, 0, 0, kDstW, kDstH, 0, 0, kSrcW, kSrcH, s.bytes.data(), &h, nullptr));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            zel_stretch_dib(dc, 0, 0, kDstW, kDstH, 0, 0, kSrcW, kSrcH, s.bytes.data(), &h, nullptr));
     zel_release_dc(window, dc);
     zel_destroy_window(window);
 }

@@ -4,8 +4,7 @@
 
 namespace zel::camlib {
 
-int BadPixelTable::detect(const uint8_t *m, int width, int height, SensorWindow window, BadPixel *table,
-                          int capacity) {
+int BadPixelTable::detect(const uint8_t *m, int width, int height, SensorWindow window, BadPixel *table, int capacity) {
     int count = 0;
     for (int y = 2; y <= height - 4; ++y) {
         const uint8_t *row = m + size_t(y) * width;
@@ -23,8 +22,7 @@ int BadPixelTable::detect(const uint8_t *m, int width, int height, SensorWindow 
     return count;
 }
 
-void BadPixelTable::correct(uint8_t *m, int width, int height, SensorWindow window, const BadPixel *table,
-                            int count) {
+void BadPixelTable::correct(uint8_t *m, int width, int height, SensorWindow window, const BadPixel *table, int count) {
     const int xo = window.columnOffset, yo = window.rowOffset;
     // Frame sites start at the even site at or before the offset, which keeps the colour phase.
     const int xe = xo & ~1, ye = yo & ~1;

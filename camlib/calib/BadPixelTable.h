@@ -25,13 +25,11 @@ public:
     // Fills table (capacity entries at most) with the sites of the W x H mosaic that differ by
     // 20 or more from both their horizontal and their vertical same-colour neighbour pairs.
     // Returns the entry count.
-    static int detect(const uint8_t *mosaic, int width, int height, SensorWindow window, BadPixel *table,
-                      int capacity);
+    static int detect(const uint8_t *mosaic, int width, int height, SensorWindow window, BadPixel *table, int capacity);
 
     // Replaces each listed site inside the frame by the mean of its four same-colour
     // neighbours; sites whose neighbours fall outside the frame stay as they are.
-    static void correct(uint8_t *mosaic, int width, int height, SensorWindow window, const BadPixel *table,
-                        int count);
+    static void correct(uint8_t *mosaic, int width, int height, SensorWindow window, const BadPixel *table, int count);
 };
 
 }  // namespace zel::camlib

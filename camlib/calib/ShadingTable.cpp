@@ -34,9 +34,10 @@ void ShadingTable::applyReference(uint8_t *picture, size_t bytes, const uint16_t
 namespace {
 const SimdOperation<decltype(ShadingTable::applyReference)> kApplyShading{
     "applyShading",
-    {{SimdLevel::Scalar, ShadingTable::applyReference},
+    {
+        {SimdLevel::Scalar, ShadingTable::applyReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, ShadingTable::applySse2},
+        {SimdLevel::Sse2, ShadingTable::applySse2},
 #endif
     }};
 }  // namespace

@@ -21,8 +21,7 @@ constexpr std::array<int8_t, 48> shuffleMask() {
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < 16; ++i) {
             const int j = 16 * k + i;
-            if (Interleave)
-                m[j] = (j % 3 == Channel) ? static_cast<int8_t>(j / 3) : int8_t(-128);
+            if (Interleave) m[j] = (j % 3 == Channel) ? static_cast<int8_t>(j / 3) : int8_t(-128);
             else
                 m[j] = (3 * i + Channel - 16 * k >= 0 && 3 * i + Channel - 16 * k < 16)
                            ? static_cast<int8_t>(3 * i + Channel - 16 * k)
@@ -31,8 +30,8 @@ constexpr std::array<int8_t, 48> shuffleMask() {
     }
     return m;
 }
-alignas(16) inline constexpr std::array<int8_t, 48> kInterleave[3] = {
-    shuffleMask<0, true>(), shuffleMask<1, true>(), shuffleMask<2, true>()};
+alignas(16) inline constexpr std::array<int8_t, 48> kInterleave[3] = {shuffleMask<0, true>(), shuffleMask<1, true>(),
+                                                                      shuffleMask<2, true>()};
 alignas(16) inline constexpr std::array<int8_t, 48> kDeinterleave[3] = {
     shuffleMask<0, false>(), shuffleMask<1, false>(), shuffleMask<2, false>()};
 

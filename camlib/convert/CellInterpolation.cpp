@@ -36,11 +36,10 @@ uint8_t lumaGrey(int blue, int green, int red) {
 
 // One output pixel; (y, x) is the top-left site of its cell. Samples are read from the
 // flat mosaic, so the last cell of a row reads the first byte of the following row.
-void convertPixel(const PixelTaps &taps, const uint8_t *mosaic, int width, int y, int x,
-                  CellOutput output, int c, uint8_t *dst, int bpp) {
+void convertPixel(const PixelTaps &taps, const uint8_t *mosaic, int width, int y, int x, CellOutput output, int c,
+                  uint8_t *dst, int bpp) {
     auto at = [&](Tap t) { return mosaic[static_cast<size_t>(y + t.dy) * width + x + t.dx]; };
-    const int blue = at(taps.blue), greenA = at(taps.greenA), greenB = at(taps.greenB),
-              red = at(taps.red);
+    const int blue = at(taps.blue), greenA = at(taps.greenA), greenB = at(taps.greenB), red = at(taps.red);
     switch (output) {
     case CellOutput::Rgb:
         dst[0] = contrastCurve(c, blue);
@@ -48,37 +47,32 @@ void convertPixel(const PixelTaps &taps, const uint8_t *mosaic, int width, int y
         dst[2] = contrastCurve(c, red);
         return;
     case CellOutput::LumaGrey:
-        std::memset(dst, lumaGrey(contrastCurve(c, blue), contrastCurve(c, (greenA + greenB) >> 1),
-                                  contrastCurve(c, red)),
+        std::memset(dst,
+                    lumaGrey(contrastCurve(c, blue), contrastCurve(c, (greenA + greenB) >> 1), contrastCurve(c, red)),
                     bpp);
         return;
-    case CellOutput::TenthGrey:
-        std::memset(dst, (3 * (red + greenA + greenB) + blue) / 10, bpp);
-        return;
+    case CellOutput::TenthGrey: std::memset(dst, (3 * (red + greenA + greenB) + blue) / 10, bpp); return;
     }
 }
 
 void repeatEdgeRow(uint8_t *picture, int width, int height, int bpp, Orientation o) {
     const size_t rowBytes = static_cast<size_t>(width) * bpp;
-    if (upsideDown(o))
-        std::memcpy(picture + (height - 2) * rowBytes, picture + (height - 3) * rowBytes, rowBytes);
-    else
-        std::memcpy(picture, picture + rowBytes, rowBytes);
+    if (upsideDown(o)) std::memcpy(picture + (height - 2) * rowBytes, picture + (height - 3) * rowBytes, rowBytes);
+    else std::memcpy(picture, picture + rowBytes, rowBytes);
 }
 
 }  // namespace
 
-void convertPixels(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y,
-                   int from, CellOutput output, int c, uint8_t *dstRow, int bpp, bool mirror) {
+void convertPixels(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y, int from, CellOutput output,
+                   int c, uint8_t *dstRow, int bpp, bool mirror) {
     for (int x = from; x < width; ++x) {
         const int column = mirror ? width - 1 - x : x;
         convertPixel(rowTaps[x & 1], mosaic, width, y, x & ~1, output, c, dstRow + column * bpp, bpp);
     }
 }
 
-void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellOutput output,
-                               const uint8_t *mosaic, uint8_t *picture, int width, int height,
-                               int contrast, int bytesPerPixel) {
+void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,
+                               uint8_t *picture, int width, int height, int contrast, int bytesPerPixel) {
     const int c = converterContrast(contrast);
     const bool mirror = mirrored(orientation);
     const auto &taps = kTaps[static_cast<int>(phase)];
@@ -88,8 +82,8 @@ void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellO
                 uint8_t *row = outputRow(picture, y + dy, width, height, bytesPerPixel, orientation);
                 for (int dx = 0; dx < 2; ++dx) {
                     const int column = mirror ? width - 1 - (x + dx) : x + dx;
-                    convertPixel(taps[dy][dx], mosaic, width, y, x, output, c,
-                                 row + column * bytesPerPixel, bytesPerPixel);
+                    convertPixel(taps[dy][dx], mosaic, width, y, x, output, c, row + column * bytesPerPixel,
+                                 bytesPerPixel);
                 }
             }
         }
@@ -129,10 +123,11 @@ void interpolateCellsAvx2(MosaicPhase phase, Orientation orientation, CellOutput
 namespace {
 const SimdOperation<decltype(interpolateCellsReference)> kInterpolateCells{
     "interpolateCells",
-    {{SimdLevel::Scalar, interpolateCellsReference},
+    {
+        {SimdLevel::Scalar, interpolateCellsReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Ssse3, interpolateCellsSsse3},
-     {SimdLevel::Avx2, interpolateCellsAvx2},
+        {SimdLevel::Ssse3, interpolateCellsSsse3},
+        {SimdLevel::Avx2, interpolateCellsAvx2},
 #endif
     }};
 }  // namespace

@@ -21,14 +21,12 @@ enum class CellOutput {
 // (29 reads as 30); 16 applies no contrast. Afterwards the row next to the filled block on
 // the side of memory row 0 (upright, mirrored: row 0) or above it (row height-2) repeats
 // its neighbour. width and height are even, height >= 4; the mosaic holds height rows.
-void interpolateCells(MosaicPhase phase, Orientation orientation, CellOutput output,
-                      const uint8_t *mosaic, uint8_t *picture, int width, int height,
-                      int contrast, int bytesPerPixel);
+void interpolateCells(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,
+                      uint8_t *picture, int width, int height, int contrast, int bytesPerPixel);
 
 // The plain per-pixel form the fast paths are checked against.
-void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellOutput output,
-                               const uint8_t *mosaic, uint8_t *picture, int width, int height,
-                               int contrast, int bytesPerPixel);
+void interpolateCellsReference(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,
+                               uint8_t *picture, int width, int height, int contrast, int bytesPerPixel);
 // Sixteen pixels of one row, or (AVX2) 32 pixels of both rows of a cell row, at a time
 // (x86 only).
 void interpolateCellsSsse3(MosaicPhase phase, Orientation orientation, CellOutput output, const uint8_t *mosaic,

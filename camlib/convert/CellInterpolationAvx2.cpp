@@ -21,8 +21,10 @@ inline __m256i curve32(__m256i v, int c) {
     if (c == 16) return v;
     const __m256i zero = _mm256_setzero_si256(), factor = _mm256_set1_epi16(static_cast<short>(c)),
                   offset = _mm256_set1_epi16(static_cast<short>((16 - c) * 8));
-    const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), factor), 4), offset);
-    const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), factor), 4), offset);
+    const __m256i lo =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), factor), 4), offset);
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), factor), 4), offset);
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -65,8 +67,10 @@ inline __m256i lumaGrey16(__m256i b16, __m256i g16, __m256i r16) {
 
 inline __m256i lumaGrey32(__m256i b, __m256i g, __m256i r) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = lumaGrey16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero), _mm256_unpacklo_epi8(r, zero));
-    const __m256i hi = lumaGrey16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero), _mm256_unpackhi_epi8(r, zero));
+    const __m256i lo =
+        lumaGrey16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(g, zero), _mm256_unpacklo_epi8(r, zero));
+    const __m256i hi =
+        lumaGrey16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(g, zero), _mm256_unpackhi_epi8(r, zero));
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -80,15 +84,14 @@ inline __m256i tenthGrey16(__m256i b16, __m256i ga16, __m256i gb16, __m256i r16)
 inline __m256i tenthGrey32(__m256i b, __m256i ga, __m256i gb, __m256i r) {
     const __m256i zero = _mm256_setzero_si256();
     return _mm256_packus_epi16(tenthGrey16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(ga, zero),
-                                    _mm256_unpacklo_epi8(gb, zero), _mm256_unpacklo_epi8(r, zero)),
+                                           _mm256_unpacklo_epi8(gb, zero), _mm256_unpacklo_epi8(r, zero)),
                                tenthGrey16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(ga, zero),
-                                    _mm256_unpackhi_epi8(gb, zero), _mm256_unpackhi_epi8(r, zero)));
+                                           _mm256_unpackhi_epi8(gb, zero), _mm256_unpackhi_epi8(r, zero)));
 }
 
 template <CellOutput Output, bool Mirror>
-[[gnu::always_inline]] inline void convert32(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic,
-                                             int width, int y, int x, int c, uint8_t *dstRow,
-                                             int bpp) {
+[[gnu::always_inline]] inline void convert32(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y,
+                                             int x, int c, uint8_t *dstRow, int bpp) {
     const __m256i b = sample32(mosaic, width, y, x, rowTaps[0].blue, rowTaps[1].blue);
     const __m256i ga = sample32(mosaic, width, y, x, rowTaps[0].greenA, rowTaps[1].greenA);
     const __m256i gb = sample32(mosaic, width, y, x, rowTaps[0].greenB, rowTaps[1].greenB);
@@ -96,27 +99,23 @@ template <CellOutput Output, bool Mirror>
     uint8_t *dst = dstRow + static_cast<size_t>(Mirror ? width - 32 - x : x) * bpp;
     if constexpr (Output == CellOutput::Rgb) {
         const __m256i cb = curve32(b, c), cg = curve32(floorAverage32(ga, gb), c), cr = curve32(r, c);
-        if constexpr (Mirror)
-            store32(dst, reverse32(cb), reverse32(cg), reverse32(cr));
-        else
-            store32(dst, cb, cg, cr);
+        if constexpr (Mirror) store32(dst, reverse32(cb), reverse32(cg), reverse32(cr));
+        else store32(dst, cb, cg, cr);
     } else {
         __m256i grey = Output == CellOutput::LumaGrey
                            ? lumaGrey32(curve32(b, c), curve32(floorAverage32(ga, gb), c), curve32(r, c))
                            : tenthGrey32(b, ga, gb, r);
         if constexpr (Mirror) grey = reverse32(grey);
-        if (bpp == 1)
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), grey);
-        else
-            store32(dst, grey, grey, grey);
+        if (bpp == 1) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), grey);
+        else store32(dst, grey, grey, grey);
     }
 }
 
 // Both output rows of the cell row at y in one sweep, so that the samples they share are
 // loaded once.
 template <CellOutput Output, bool Mirror>
-void convertCellRowAvx2(const PixelTaps (&taps)[2][2], const uint8_t *mosaic, int width, int y,
-                        int c, uint8_t *top, uint8_t *bottom, int bpp) {
+void convertCellRowAvx2(const PixelTaps (&taps)[2][2], const uint8_t *mosaic, int width, int y, int c, uint8_t *top,
+                        uint8_t *bottom, int bpp) {
     const PixelTaps topTaps[2] = {taps[0][0], taps[0][1]}, bottomTaps[2] = {taps[1][0], taps[1][1]};
     int x = 0;
     for (; x + 32 <= width; x += 32) {

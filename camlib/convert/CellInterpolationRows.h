@@ -17,8 +17,8 @@ struct PixelTaps {
 
 // Converts pixels from .. width-1 of one output row pixel by pixel; y is the top row of
 // its cells. The levels finish their rows with it.
-void convertPixels(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y, int from,
-                   CellOutput output, int c, uint8_t *dstRow, int bpp, bool mirror);
+void convertPixels(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y, int from, CellOutput output,
+                   int c, uint8_t *dstRow, int bpp, bool mirror);
 
 // The same sixteen pixels at a time (x86 only).
 void convertRowSsse3(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y, int from,

@@ -45,26 +45,26 @@ inline __m128i tenthGrey8(__m128i b, __m128i ga, __m128i gb, __m128i r) {
         const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_add_epi16(_mm_add_epi16(r16, ga16), gb16), three), b16);
         return _mm_mulhi_epu16(sum, tenth);
     };
-    return _mm_packus_epi16(
-        half(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(ga, zero), _mm_unpacklo_epi8(gb, zero), _mm_unpacklo_epi8(r, zero)),
-        half(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(ga, zero), _mm_unpackhi_epi8(gb, zero), _mm_unpackhi_epi8(r, zero)));
+    return _mm_packus_epi16(half(_mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(ga, zero), _mm_unpacklo_epi8(gb, zero),
+                                 _mm_unpacklo_epi8(r, zero)),
+                            half(_mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(ga, zero), _mm_unpackhi_epi8(gb, zero),
+                                 _mm_unpackhi_epi8(r, zero)));
 }
 
 }  // namespace
 
-void convertRowSsse3(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic,
-                     int width, int y, int from, CellOutput output, int c,
-                     uint8_t *dstRow, int bpp, bool mirror) {
+void convertRowSsse3(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic, int width, int y, int from,
+                     CellOutput output, int c, uint8_t *dstRow, int bpp, bool mirror) {
     const __m128i evenBytes = _mm_set1_epi16(0x00FF);
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     int x = from;
     for (; x + 16 <= width; x += 16) {
         // Even pixels start a cell at x; odd pixels belong to the cell one column left.
         auto sample = [&](Tap even, Tap odd) {
-            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(
-                mosaic + static_cast<size_t>(y + even.dy) * width + x + even.dx));
-            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i *>(
-                mosaic + static_cast<size_t>(y + odd.dy) * width + x + odd.dx - 1));
+            const __m128i e = _mm_loadu_si128(
+                reinterpret_cast<const __m128i *>(mosaic + static_cast<size_t>(y + even.dy) * width + x + even.dx));
+            const __m128i o = _mm_loadu_si128(
+                reinterpret_cast<const __m128i *>(mosaic + static_cast<size_t>(y + odd.dy) * width + x + odd.dx - 1));
             return _mm_or_si128(_mm_and_si128(evenBytes, e), _mm_andnot_si128(evenBytes, o));
         };
         __m128i b = sample(rowTaps[0].blue, rowTaps[1].blue);
@@ -88,10 +88,8 @@ void convertRowSsse3(const PixelTaps (&rowTaps)[2], const uint8_t *mosaic,
                            ? lumaGrey8(curve16(b, c), curve16(floorAverage(ga, gb), c), curve16(r, c))
                            : tenthGrey8(b, ga, gb, r);
         if (mirror) grey = _mm_shuffle_epi8(grey, reverse);
-        if (bpp == 1)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), grey);
-        else
-            bgr::store16(dst, grey, grey, grey);
+        if (bpp == 1) _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), grey);
+        else bgr::store16(dst, grey, grey, grey);
     }
     convertPixels(rowTaps, mosaic, width, y, x, output, c, dstRow, bpp, mirror);
 }

@@ -8,9 +8,7 @@ namespace zel::camlib {
 // The curve before clamping, as the packed passes compute it in 16-bit lanes.
 constexpr int contrastLinear(int c, int v) { return ((c * v) >> 4) + (16 - c) * 8; }
 
-constexpr uint8_t contrastCurve(int c, int v) {
-    return static_cast<uint8_t>(std::clamp(contrastLinear(c, v), 0, 255));
-}
+constexpr uint8_t contrastCurve(int c, int v) { return static_cast<uint8_t>(std::clamp(contrastLinear(c, v), 0, 255)); }
 
 // The interpolating converters read a factor of 29 as 30; the packed pre-passes do not.
 constexpr int converterContrast(int c) { return c == 29 ? 30 : c; }

@@ -4,8 +4,7 @@
 
 namespace zel::camlib::edge {
 
-void markRowAvx2(const int16_t *a, const int16_t *m, const int16_t *b,
-                 int16_t *mask, int width, int threshold) {
+void markRowAvx2(const int16_t *a, const int16_t *m, const int16_t *b, int16_t *mask, int width, int threshold) {
     const __m256i nine = _mm256_set1_epi16(9), limit = _mm256_set1_epi16(static_cast<short>(threshold));
     int x = 1;
     for (; x + 16 <= width - 1; x += 16) {

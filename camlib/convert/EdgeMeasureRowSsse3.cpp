@@ -4,8 +4,7 @@
 
 namespace zel::camlib::edge {
 
-void markRowSsse3(const int16_t *a, const int16_t *m, const int16_t *b,
-                  int16_t *mask, int width, int threshold) {
+void markRowSsse3(const int16_t *a, const int16_t *m, const int16_t *b, int16_t *mask, int width, int threshold) {
     const __m128i nine = _mm_set1_epi16(9), limit = _mm_set1_epi16(static_cast<short>(threshold));
     int x = 1;
     for (; x + 8 <= width - 1; x += 8) {

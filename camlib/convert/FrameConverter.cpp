@@ -14,8 +14,8 @@
 
 namespace zel::camlib {
 
-void FrameConverter::toRgbOriented(Orientation orientation, int width, int height, uint8_t *picture,
-                                   uint8_t *mosaic, int contrast) const {
+void FrameConverter::toRgbOriented(Orientation orientation, int width, int height, uint8_t *picture, uint8_t *mosaic,
+                                   int contrast) const {
     switch (phase_) {
     case MosaicPhase::Rggb:
         // The upright conversion reads the mosaic as it is; the others clean spikes first.
@@ -46,8 +46,8 @@ void FrameConverter::toRgbTurned(int width, int height, uint8_t *picture, const 
     interpolateCells(MosaicPhase::Rggb, Orientation::Turned, CellOutput::Rgb, mosaic, picture, width, height, 16, 3);
 }
 
-void FrameConverter::toGrey(int flip, int bytesPerPixel, int width, int height, uint8_t *picture,
-                            const uint8_t *mosaic, int contrast) const {
+void FrameConverter::toGrey(int flip, int bytesPerPixel, int width, int height, uint8_t *picture, const uint8_t *mosaic,
+                            int contrast) const {
     static constexpr Orientation kTenth[] = {Orientation::Upright, Orientation::Mirrored, Orientation::UpsideDown,
                                              Orientation::Turned};
     if (flip == 0)
@@ -83,12 +83,11 @@ void FrameConverter::convertFrame(int width, int height, uint8_t *picture, uint8
     contrast = std::clamp(contrast, 1, 32);
     if (phase_ == MosaicPhase::Rggb)
         convertRggb(width, height, picture, mosaic, contrast, colourMode, flipMode, planes);
-    else
-        convertReduced(width, height, picture, mosaic, contrast, colourMode, flipMode);
+    else convertReduced(width, height, picture, mosaic, contrast, colourMode, flipMode);
 }
 
-void FrameConverter::convertRggb(int width, int height, uint8_t *picture, uint8_t *mosaic, int contrast,
-                                 int colourMode, int flipMode, const SharpPlanes &planes) const {
+void FrameConverter::convertRggb(int width, int height, uint8_t *picture, uint8_t *mosaic, int contrast, int colourMode,
+                                 int flipMode, const SharpPlanes &planes) const {
     switch (colourMode) {
     case 0:
     case 1:

@@ -27,10 +27,11 @@ void gbrgColourPrepassReference(uint8_t *mosaic, int width, int height, int cont
 namespace {
 const SimdOperation<decltype(gbrgColourPrepassReference)> kGbrgColourPrepass{
     "gbrgColourPrepass",
-    {{SimdLevel::Scalar, gbrgColourPrepassReference},
+    {
+        {SimdLevel::Scalar, gbrgColourPrepassReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, gbrgColourPrepassSse2},
-     {SimdLevel::Avx2, gbrgColourPrepassAvx2},
+        {SimdLevel::Sse2, gbrgColourPrepassSse2},
+        {SimdLevel::Avx2, gbrgColourPrepassAvx2},
 #endif
     }};
 }  // namespace

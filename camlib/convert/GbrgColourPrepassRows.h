@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace zel::camlib {
 namespace {
 
@@ -14,8 +13,7 @@ namespace {
     return linear < 0 ? 0 : linear > 255 ? 255 : linear;
 }
 
-[[gnu::always_inline]] inline void prepassCells(uint8_t *__restrict top, uint8_t *__restrict bottom, int width,
-                                                int c) {
+[[gnu::always_inline]] inline void prepassCells(uint8_t *__restrict top, uint8_t *__restrict bottom, int width, int c) {
     for (int x = 0; x < width; x += 2) {
         const int g0 = top[x], b = top[x + 1], r = bottom[x], g1 = bottom[x + 1];
         // G' leaves the curve clamped like every other value, before red and blue use it.

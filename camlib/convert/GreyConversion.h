@@ -11,7 +11,7 @@ namespace zel::camlib {
 // (raw RGGB samples). The rows and columns the cells leave unfilled repeat their
 // neighbours: the top memory row the row below it, the last (mirrored: first) pixel
 // pair of each row the pair beside it.
-void convertGrey(MosaicPhase phase, Orientation orientation, CellOutput grey, const uint8_t *mosaic,
-                 uint8_t *picture, int width, int height, int contrast, int bytesPerPixel);
+void convertGrey(MosaicPhase phase, Orientation orientation, CellOutput grey, const uint8_t *mosaic, uint8_t *picture,
+                 int width, int height, int contrast, int bytesPerPixel);
 
 }  // namespace zel::camlib

@@ -19,8 +19,9 @@ void edgeMeasure(const int16_t *sum, const int16_t *boxedSum, int16_t *destinati
 
 // The Gaussian of one interior position (x, y) of a plane with the given row stride.
 inline int gaussianAt(const uint8_t *p, int stride) {
-    return (p[-stride - 1] + 2 * p[-stride] + p[-stride + 1] + 2 * p[-1] + 4 * p[0] + 2 * p[1] +
-            p[stride - 1] + 2 * p[stride] + p[stride + 1]) >> 4;
+    return (p[-stride - 1] + 2 * p[-stride] + p[-stride + 1] + 2 * p[-1] + 4 * p[0] + 2 * p[1] + p[stride - 1] +
+            2 * p[stride] + p[stride + 1]) >>
+           4;
 }
 
 }  // namespace zel::camlib

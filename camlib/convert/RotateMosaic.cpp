@@ -13,7 +13,8 @@ namespace {
 void finish(int &width, int &height, uint8_t *destination, int flip) {
     const int w = width, h = height;  // destination: h columns, w rows
     if (flip == 4) {
-        for (int j = 0; j < w; ++j) destination[static_cast<size_t>(j) * h] = destination[static_cast<size_t>(j) * h + 2];
+        for (int j = 0; j < w; ++j)
+            destination[static_cast<size_t>(j) * h] = destination[static_cast<size_t>(j) * h + 2];
     } else {
         std::memcpy(destination, destination + 2 * static_cast<size_t>(h), h);
     }
@@ -32,13 +33,13 @@ void turnMosaicReference(int w, int h, uint8_t *destination, const uint8_t *sour
     }
 }
 
-const SimdOperation<decltype(turnMosaicReference)> kTurnMosaic{
-    "rotateMosaic",
-    {{SimdLevel::Scalar, turnMosaicReference},
+const SimdOperation<decltype(turnMosaicReference)> kTurnMosaic{"rotateMosaic",
+                                                               {
+                                                                   {SimdLevel::Scalar, turnMosaicReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, turnMosaicSse2},
+                                                                   {SimdLevel::Sse2, turnMosaicSse2},
 #endif
-    }};
+                                                               }};
 
 }  // namespace
 

@@ -15,7 +15,8 @@ namespace zel::camlib {
 // The fast paths' one pass down the picture, calling one level's row kernels.
 namespace {
 
-void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &planes, const SharpRowKernels &kernels) {
+void sharpChainRows(uint8_t *picture, int width, int height, const SharpPlanes &planes,
+                    const SharpRowKernels &kernels) {
     const size_t rowBytes = 3 * static_cast<size_t>(width);
     auto plane = [&](int c, int y) { return planes.bytes[c] + static_cast<size_t>(y & 3) * width; };
     auto smoothed = [&](int c, int y) { return planes.words[c] + static_cast<size_t>(y & 3) * width; };
@@ -101,14 +102,14 @@ void sharpChainAvx2(uint8_t *picture, int width, int height, const SharpPlanes &
 #endif
 
 namespace {
-const SimdOperation<decltype(sharpChainReference)> kSharpChain{
-    "sharpChain",
-    {{SimdLevel::Scalar, sharpChainReference},
+const SimdOperation<decltype(sharpChainReference)> kSharpChain{"sharpChain",
+                                                               {
+                                                                   {SimdLevel::Scalar, sharpChainReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Ssse3, sharpChainSsse3},
-     {SimdLevel::Avx2, sharpChainAvx2},
+                                                                   {SimdLevel::Ssse3, sharpChainSsse3},
+                                                                   {SimdLevel::Avx2, sharpChainAvx2},
 #endif
-    }};
+                                                               }};
 }  // namespace
 
 void sharpChain(uint8_t *picture, int width, int height, const SharpPlanes &planes) {

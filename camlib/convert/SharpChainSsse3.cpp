@@ -14,7 +14,8 @@ namespace {
     out[0] = row[0];
     for (int x = 1; x <= width - 2; ++x)
         out[x] = static_cast<int16_t>((above[x - 1] + 2 * above[x] + above[x + 1] + 2 * row[x - 1] + 4 * row[x] +
-                                       2 * row[x + 1] + below[x - 1] + 2 * below[x] + below[x + 1]) >> 4);
+                                       2 * row[x + 1] + below[x - 1] + 2 * below[x] + below[x + 1]) >>
+                                      4);
     out[width - 1] = row[width - 1];
 }
 
@@ -34,15 +35,14 @@ namespace {
     }
 }
 
-void smoothSsse3(const uint8_t *const *above, const uint8_t *const *row,
-                 const uint8_t *const *below, int16_t *const *out, int16_t *sum, int width) {
+void smoothSsse3(const uint8_t *const *above, const uint8_t *const *row, const uint8_t *const *below,
+                 int16_t *const *out, int16_t *sum, int width) {
     for (int c = 0; c < 3; ++c) smoothRow(above[c], row[c], below[c], out[c], width);
     sumRow(out[0], out[1], out[2], sum, width);
 }
 
-void finishSsse3(const int16_t *const *above, const int16_t *const *row,
-                 const int16_t *const *below, const int16_t *const *sums, int16_t *edge,
-                 uint8_t *const *out, int width) {
+void finishSsse3(const int16_t *const *above, const int16_t *const *row, const int16_t *const *below,
+                 const int16_t *const *sums, int16_t *edge, uint8_t *const *out, int width) {
     edge::markRowSsse3(sums[0], sums[1], sums[2], edge, width, kSharpEdgeThreshold);
     for (int c = 0; c < 3; ++c) sharpenColourRow(above[c], row[c], below[c], edge, out[c], width);
 }

@@ -26,14 +26,14 @@ void sharpenMosaicReference(uint8_t *mosaic, uint8_t *scratch, int width, int he
 }
 
 namespace {
-const SimdOperation<decltype(sharpenMosaicReference)> kSharpenMosaic{
-    "sharpenMosaic",
-    {{SimdLevel::Scalar, sharpenMosaicReference},
+const SimdOperation<decltype(sharpenMosaicReference)> kSharpenMosaic{"sharpenMosaic",
+                                                                     {
+                                                                         {SimdLevel::Scalar, sharpenMosaicReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, sharpenMosaicSse2},
-     {SimdLevel::Avx2, sharpenMosaicAvx2},
+                                                                         {SimdLevel::Sse2, sharpenMosaicSse2},
+                                                                         {SimdLevel::Avx2, sharpenMosaicAvx2},
 #endif
-    }};
+                                                                     }};
 }  // namespace
 
 void sharpenMosaic(uint8_t *mosaic, uint8_t *scratch, int width, int height, int contrast) {

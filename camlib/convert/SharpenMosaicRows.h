@@ -22,8 +22,7 @@ namespace {
 }
 
 // The whole pass: the copy every neighbour is read from, then the rows.
-[[gnu::always_inline]] inline void sharpenMosaicRows(uint8_t *mosaic, uint8_t *scratch, int width, int height,
-                                                     int c) {
+[[gnu::always_inline]] inline void sharpenMosaicRows(uint8_t *mosaic, uint8_t *scratch, int width, int height, int c) {
     std::memcpy(scratch, mosaic, static_cast<size_t>(width) * height);
     for (int y = 2; y <= height - 3; ++y) {
         const size_t at = static_cast<size_t>(y) * width;

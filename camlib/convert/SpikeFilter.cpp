@@ -20,14 +20,14 @@ void removeSpikesReference(uint8_t *mosaic, int width, int height) {
 }
 
 namespace {
-const SimdOperation<decltype(removeSpikesReference)> kRemoveSpikes{
-    "removeSpikes",
-    {{SimdLevel::Scalar, removeSpikesReference},
+const SimdOperation<decltype(removeSpikesReference)> kRemoveSpikes{"removeSpikes",
+                                                                   {
+                                                                       {SimdLevel::Scalar, removeSpikesReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, removeSpikesSse2},
-     {SimdLevel::Avx2, removeSpikesAvx2},
+                                                                       {SimdLevel::Sse2, removeSpikesSse2},
+                                                                       {SimdLevel::Avx2, removeSpikesAvx2},
 #endif
-    }};
+                                                                   }};
 }  // namespace
 
 void removeSpikes(uint8_t *mosaic, int width, int height) { kRemoveSpikes(mosaic, width, height); }

@@ -20,8 +20,7 @@ void buildPairWeights(const int32_t *weights, int32_t *pairs) {
         for (int dd = 0; dd < 256; ++dd) pairs[256 * da + dd] = weights[256 + da] | weights[512 + dd] << 16;
 }
 
-void refineRows(uint8_t *picture, int width, int height, const RefineWeights &tables,
-                const StillRowKernels &kernels) {
+void refineRows(uint8_t *picture, int width, int height, const RefineWeights &tables, const StillRowKernels &kernels) {
     std::vector<uint8_t> planes(12 * static_cast<size_t>(width));  // 3 colours x 4 rows
     std::vector<int16_t> sums(4 * static_cast<size_t>(width)), edge(width);
     auto plane = [&](int c, int y) { return planes.data() + (static_cast<size_t>(c) * 4 + (y & 3)) * width; };
@@ -87,10 +86,11 @@ void stillInterpolateAvx2(const FrameConverter &converter, int width, int height
 namespace {
 const SimdOperation<decltype(stillInterpolateReference)> kStillInterpolate{
     "stillInterpolate",
-    {{SimdLevel::Scalar, stillInterpolateReference},
+    {
+        {SimdLevel::Scalar, stillInterpolateReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Ssse3, stillInterpolateSsse3},
-     {SimdLevel::Avx2, stillInterpolateAvx2},
+        {SimdLevel::Ssse3, stillInterpolateSsse3},
+        {SimdLevel::Avx2, stillInterpolateAvx2},
 #endif
     }};
 }  // namespace

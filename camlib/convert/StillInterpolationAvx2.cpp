@@ -9,8 +9,8 @@ namespace zel::camlib {
 namespace {
 
 // A plain loop the compiler vectorises for this level.
-void sumRow(const uint8_t *__restrict b, const uint8_t *__restrict g,
-            const uint8_t *__restrict r, int16_t *__restrict sum, int width) {
+void sumRow(const uint8_t *__restrict b, const uint8_t *__restrict g, const uint8_t *__restrict r,
+            int16_t *__restrict sum, int width) {
     for (int x = 0; x < width; ++x) sum[x] = static_cast<int16_t>(b[x] + g[x] + r[x]);
 }
 
@@ -24,9 +24,8 @@ inline __m256i load8Widened(const uint8_t *p) {
 // the four summed halves stay exact. The quotient 5N / D is below 2^24 over a divisor
 // below 500, so a single-precision division truncates to the exact integer. The refined
 // pixels are blended into the row by the edge marks.
-void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row,
-                   const uint8_t *const *below, const int16_t *edge, uint8_t *out, int width,
-                   const RefineWeights &tables) {
+void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row, const uint8_t *const *below,
+                   const int16_t *edge, uint8_t *out, int width, const RefineWeights &tables) {
     // Blue and green of eight pixels in one vector (bytes 0-7, 8-15), red in another,
     // interleaved into 24 bytes; the eight marks spread to the three bytes of each pixel.
     const __m128i blueGreenLow = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
@@ -51,7 +50,8 @@ void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row,
                 const __m256i index = _mm256_or_si256(_mm256_slli_epi32(_mm256_abs_epi32(_mm256_sub_epi32(g, vo)), 8),
                                                       _mm256_abs_epi32(_mm256_sub_epi32(g, vd)));
                 const __m256i w = _mm256_i32gather_epi32(pairs, index, 4);
-                numerator = _mm256_add_epi32(numerator, _mm256_madd_epi16(w, _mm256_or_si256(vo, _mm256_slli_epi32(vd, 16))));
+                numerator =
+                    _mm256_add_epi32(numerator, _mm256_madd_epi16(w, _mm256_or_si256(vo, _mm256_slli_epi32(vd, 16))));
                 weightHalves = _mm256_add_epi32(weightHalves, w);
             }
             const __m256i denominator = _mm256_add_epi32(
@@ -65,13 +65,16 @@ void refineRowAvx2(const uint8_t *const *above, const uint8_t *const *row,
             refined[c] = _mm_packus_epi16(r16, r16);
         }
         const __m128i blueGreen = _mm_unpacklo_epi64(refined[0], refined[1]);
-        const __m128i low = _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenLow), _mm_shuffle_epi8(refined[2], redLow));
-        const __m128i high = _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenHigh), _mm_shuffle_epi8(refined[2], redHigh));
+        const __m128i low =
+            _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenLow), _mm_shuffle_epi8(refined[2], redLow));
+        const __m128i high =
+            _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenHigh), _mm_shuffle_epi8(refined[2], redHigh));
         const __m128i marked = _mm_packs_epi16(marks, marks);
         uint8_t *o = out + 3 * x;
         const __m128i oldLow = _mm_loadu_si128(reinterpret_cast<const __m128i *>(o));
         const __m128i oldHigh = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(o + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_blendv_epi8(oldLow, low, _mm_shuffle_epi8(marked, spreadLow)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(o),
+                         _mm_blendv_epi8(oldLow, low, _mm_shuffle_epi8(marked, spreadLow)));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(o + 16),
                          _mm_blendv_epi8(oldHigh, high, _mm_shuffle_epi8(marked, spreadHigh)));
     }

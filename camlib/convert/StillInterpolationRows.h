@@ -41,7 +41,8 @@ extern const StillRowKernels kStillRowsAvx2;
 namespace {
 
 // The refined value of the site row[x] of a plane, from its rows above and below.
-inline uint8_t refineSite(const uint8_t *above, const uint8_t *row, const uint8_t *below, int x, const int32_t *weights) {
+inline uint8_t refineSite(const uint8_t *above, const uint8_t *row, const uint8_t *below, int x,
+                          const int32_t *weights) {
     const int g = row[x];
     int numerator = 100 * g, denominator = 100;
     auto add = [&](int v, int base) {

@@ -7,8 +7,8 @@ namespace zel::camlib {
 namespace {
 
 // A plain loop the compiler vectorises for this level.
-void sumRow(const uint8_t *__restrict b, const uint8_t *__restrict g,
-            const uint8_t *__restrict r, int16_t *__restrict sum, int width) {
+void sumRow(const uint8_t *__restrict b, const uint8_t *__restrict g, const uint8_t *__restrict r,
+            int16_t *__restrict sum, int width) {
     for (int x = 0; x < width; ++x) sum[x] = static_cast<int16_t>(b[x] + g[x] + r[x]);
 }
 

@@ -48,14 +48,14 @@ void stillSmoothAvx2(uint8_t *picture, int width, int height) { smoothRows(pictu
 #endif
 
 namespace {
-const SimdOperation<decltype(stillSmoothReference)> kStillSmooth{
-    "stillSmooth",
-    {{SimdLevel::Scalar, stillSmoothReference},
+const SimdOperation<decltype(stillSmoothReference)> kStillSmooth{"stillSmooth",
+                                                                 {
+                                                                     {SimdLevel::Scalar, stillSmoothReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Ssse3, stillSmoothSsse3},
-     {SimdLevel::Avx2, stillSmoothAvx2},
+                                                                     {SimdLevel::Ssse3, stillSmoothSsse3},
+                                                                     {SimdLevel::Avx2, stillSmoothAvx2},
 #endif
-    }};
+                                                                 }};
 }  // namespace
 
 void stillSmooth(uint8_t *picture, int width, int height) { kStillSmooth(picture, width, height); }

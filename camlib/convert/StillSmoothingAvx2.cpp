@@ -10,13 +10,13 @@ inline __m256i loadWidened(const uint8_t *p) {
 }
 }  // namespace
 
-void smoothRowAvx2(const uint8_t *above, const uint8_t *row, const uint8_t *below, uint8_t *out,
-                   int width) {
+void smoothRowAvx2(const uint8_t *above, const uint8_t *row, const uint8_t *below, uint8_t *out, int width) {
     const int end = 3 * (width - 1);
     int i = 3;
     for (; i + 16 <= end; i += 16) {
-        const __m256i corners = _mm256_add_epi16(_mm256_add_epi16(loadWidened(above + i - 3), loadWidened(above + i + 3)),
-                                                 _mm256_add_epi16(loadWidened(below + i - 3), loadWidened(below + i + 3)));
+        const __m256i corners =
+            _mm256_add_epi16(_mm256_add_epi16(loadWidened(above + i - 3), loadWidened(above + i + 3)),
+                             _mm256_add_epi16(loadWidened(below + i - 3), loadWidened(below + i + 3)));
         const __m256i sides = _mm256_add_epi16(_mm256_add_epi16(loadWidened(above + i), loadWidened(below + i)),
                                                _mm256_add_epi16(loadWidened(row + i - 3), loadWidened(row + i + 3)));
         const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(corners, _mm256_slli_epi16(sides, 1)),
@@ -27,7 +27,8 @@ void smoothRowAvx2(const uint8_t *above, const uint8_t *row, const uint8_t *belo
     }
     for (; i < end; ++i)
         out[i] = static_cast<uint8_t>((above[i - 3] + 2 * above[i] + above[i + 3] + 2 * row[i - 3] + 4 * row[i] +
-                                       2 * row[i + 3] + below[i - 3] + 2 * below[i] + below[i + 3]) >> 4);
+                                       2 * row[i + 3] + below[i - 3] + 2 * below[i] + below[i + 3]) >>
+                                      4);
 }
 
 }  // namespace zel::camlib

@@ -8,10 +8,10 @@ namespace zel::camlib {
 
 AutoExposure::Band AutoExposure::band(int level) {
     switch (level) {
-        case 0: return {165, 195};
-        case 1: return {120, 155};
-        case 2: return {70, 110};
-        default: return {100, 150};
+    case 0: return {165, 195};
+    case 1: return {120, 155};
+    case 2: return {70, 110};
+    default: return {100, 150};
     }
 }
 
@@ -48,8 +48,8 @@ int AutoExposure::sceneLuma(const uint8_t *m, int width, int height) {
     const int w = 320 * width / kLayoutWidth, h = 240 * height / kLayoutHeight;
     int sum = 0;
     for (const auto &c : kCorners)
-        sum += windowLuma(m, width, height, (c[0] * width / kLayoutWidth) & ~1, (c[1] * height / kLayoutHeight) & ~1,
-                          w, h);
+        sum += windowLuma(m, width, height, (c[0] * width / kLayoutWidth) & ~1, (c[1] * height / kLayoutHeight) & ~1, w,
+                          h);
     return sum / 5;
 }
 

@@ -22,25 +22,26 @@ extern "C" {
 
 /* Status codes. */
 #define XQ_OK 0
-#define XQ_ERR_HANDLE 1          /* unknown handle, null handle or window, failed grab of a still call */
-#define XQ_ERR_NO_CAMERA 3       /* no camera interface with the requested index could be opened */
-#define XQ_ERR_NO_LIST 4         /* the interface list could not be obtained */
-#define XQ_ERR_NO_BUFFER 6       /* frameBuffer of the CapInfo is null */
-#define XQ_ERR_NO_FRAME 13       /* the device delivered no frame within 30 reads 5 ms apart */
-#define XQ_ERR_NO_SLOT 19        /* four cameras registered, or no memory while initialising */
-#define XQ_ERR_FRAME_SIZE 87     /* frame size beyond the device type's largest frame, or larger than the caller's buffer */
-#define XQ_ERR_CROP (-1)         /* view not running, rectangle hidden or empty */
+#define XQ_ERR_HANDLE 1      /* unknown handle, null handle or window, failed grab of a still call */
+#define XQ_ERR_NO_CAMERA 3   /* no camera interface with the requested index could be opened */
+#define XQ_ERR_NO_LIST 4     /* the interface list could not be obtained */
+#define XQ_ERR_NO_BUFFER 6   /* frameBuffer of the CapInfo is null */
+#define XQ_ERR_NO_FRAME 13   /* the device delivered no frame within 30 reads 5 ms apart */
+#define XQ_ERR_NO_SLOT 19    /* four cameras registered, or no memory while initialising */
+#define XQ_ERR_FRAME_SIZE 87 /* frame size beyond the device type's largest frame, or larger than the caller's buffer \
+                              */
+#define XQ_ERR_CROP (-1)     /* view not running, rectangle hidden or empty */
 
 /* Capture-information record. In memory the natural C layout (the buffer pointer first,
  * then 32 bytes of fields: 36 bytes on 32-bit builds, 40 on 64-bit builds); the device
  * receives it as a 36-byte little-endian record. */
 typedef struct CapInfo {
-    BYTE *frameBuffer;      /* receives raw frames of the still grabs: at least height x width bytes */
-    int32_t height;         /* frame height in sensor rows */
-    int32_t width;          /* frame width in sensor columns */
-    int32_t columnOffset;   /* first sensor column of the window */
-    int32_t rowOffset;      /* first sensor row of the window */
-    int32_t exposure;       /* exposure step 0..49 */
+    BYTE *frameBuffer;    /* receives raw frames of the still grabs: at least height x width bytes */
+    int32_t height;       /* frame height in sensor rows */
+    int32_t width;        /* frame width in sensor columns */
+    int32_t columnOffset; /* first sensor column of the window */
+    int32_t rowOffset;    /* first sensor row of the window */
+    int32_t exposure;     /* exposure step 0..49 */
     uint8_t gainRed;
     uint8_t gainGreen;
     uint8_t gainBlue;
@@ -84,8 +85,8 @@ XQ_API int XQ_GetDeviceType(HANDLE device, int *type);
 XQ_API int XQ_GetFriendlyName(HANDLE device, char *name /* 256 bytes */);
 
 /* Preview and stream. */
-XQ_API int XQ_StartView(HANDLE device, const char *title, DWORD style, int x, int y, int width, int height,
-                        HWND window, int reserved);
+XQ_API int XQ_StartView(HANDLE device, const char *title, DWORD style, int x, int y, int width, int height, HWND window,
+                        int reserved);
 XQ_API int XQ_StopView(HANDLE device);
 XQ_API int XQ_SetShowVideo(HANDLE device, int on);
 XQ_API int XQ_SetScrollOffset(HANDLE device, int x, int y);

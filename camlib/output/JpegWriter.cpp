@@ -109,7 +109,7 @@ bool writeJpegFast(const char *path, const uint8_t *picture, int width, int heig
 
 bool writeJpeg(const char *path, const uint8_t *picture, int width, int height, int bits, int quality) {
     return scalarForced() ? writeJpegScalar(path, picture, width, height, bits, quality)
-                               : writeJpegFast(path, picture, width, height, bits, quality);
+                          : writeJpegFast(path, picture, width, height, bits, quality);
 }
 
 }  // namespace zel::camlib

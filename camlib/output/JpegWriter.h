@@ -14,10 +14,8 @@ bool writeJpeg(const char *path, const uint8_t *picture, int width, int height, 
 
 // The same with the rows turned top-down and made red-green-blue in copies first: the
 // plain reference of the fast path, which hands 24-bit rows to the encoder as they are.
-bool writeJpegScalar(const char *path, const uint8_t *picture, int width, int height, int bitsPerPixel,
-                     int quality);
-bool writeJpegFast(const char *path, const uint8_t *picture, int width, int height, int bitsPerPixel,
-                   int quality);
+bool writeJpegScalar(const char *path, const uint8_t *picture, int width, int height, int bitsPerPixel, int quality);
+bool writeJpegFast(const char *path, const uint8_t *picture, int width, int height, int bitsPerPixel, int quality);
 
 // Quality of the exported JPEG calls: values outside 0..100 become 50.
 inline int exportQuality(int quality) { return quality > 100 || quality < 0 ? 50 : quality; }

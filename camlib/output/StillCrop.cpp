@@ -26,8 +26,8 @@ int writeCrop(const uint8_t *picture, int W, int H, const Rect &r, const char *p
         std::memcpy(crop.get() + size_t(i) * row, picture + (size_t(H - 1 - displayRow) * size_t(W) + size_t(r.x1)) * 3,
                     row);
     }
-    const bool written =
-        jpeg ? writeJpeg(path, crop.get(), c.width, c.height, 24, quality) : writeBmp(crop.get(), path, c.width, c.height, 24);
+    const bool written = jpeg ? writeJpeg(path, crop.get(), c.width, c.height, 24, quality)
+                              : writeBmp(crop.get(), path, c.width, c.height, 24);
     return written ? XQ_OK : XQ_ERR_HANDLE;
 }
 

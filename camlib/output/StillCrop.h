@@ -15,7 +15,7 @@ CropSize cropSize(const Rect &r, int pictureWidth, int pictureHeight);
 
 // Writes the crop of r out of the bottom-up 24-bit picture as a JPEG (or, jpeg false, a
 // BMP) of the crop's size: 0, or -1 for an empty crop or no memory.
-int writeCrop(const uint8_t *picture, int pictureWidth, int pictureHeight, const Rect &r, const char *path,
-              int quality, bool jpeg = true);
+int writeCrop(const uint8_t *picture, int pictureWidth, int pictureHeight, const Rect &r, const char *path, int quality,
+              bool jpeg = true);
 
 }  // namespace zel::camlib

@@ -19,8 +19,8 @@ int stillToJpegJvr(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, i
     return stillToFile(d, h, info, path, quality, colorMode, flipMode, true);
 }
 
-int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode,
-                int flipMode, bool jpeg) {
+int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,
+                bool jpeg) {
     const int code = grab(d, h, info, colorMode, flipMode);
     if (code != XQ_OK) return code;
     int w = info->width, hgt = info->height;
@@ -28,8 +28,8 @@ int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int 
     // The caller's size never exceeds the largest frame, which the still picture holds.
     const uint8_t *picture = d.still().picture;
     // A file that could not be written whole is a failed still call; any old file stays.
-    const bool written = jpeg ? writeJpeg(path, picture, w, hgt, 24, exportQuality(quality))
-                              : writeBmp(picture, path, w, hgt, 24);
+    const bool written =
+        jpeg ? writeJpeg(path, picture, w, hgt, 24, exportQuality(quality)) : writeBmp(picture, path, w, hgt, 24);
     return written ? XQ_OK : XQ_ERR_HANDLE;
 }
 

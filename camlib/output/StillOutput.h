@@ -10,8 +10,8 @@ namespace zel::camlib {
 int stillToJpegJvr(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode,
                    int flipMode);
 // The same as JPEG (jpeg true) or BMP.
-int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode,
-                int flipMode, bool jpeg);
+int stillToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,
+                bool jpeg);
 // The page crop; with the view stopped or the page rectangle hidden the whole picture as
 // above. jpeg false writes the crop as BMP (page-mode button with BMP chosen).
 int pageToFile(CameraDevice &d, HANDLE h, CapInfo *info, const char *path, int quality, int colorMode, int flipMode,

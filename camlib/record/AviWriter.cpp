@@ -42,10 +42,8 @@ int32_t AviWriter::appendFrame(int width, int height, const uint8_t *pixels, int
         if (initialise(width, height, bitsPerPixel) != 0) return kFailed;
         stage_ = 2;
         return writeFrame(pixels);
-    case 2:
-        return writeFrame(pixels);
-    default:
-        return kFailed;
+    case 2: return writeFrame(pixels);
+    default: return kFailed;
     }
 }
 

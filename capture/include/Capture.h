@@ -30,16 +30,16 @@ extern "C" {
  * fixed because two separately built programs share it: 56 bytes on 32-bit builds, 64 bytes
  * on 64-bit builds, where the pointer is 8-byte aligned. */
 typedef struct CaptureContext {
-    int32_t reserved0;          /* copied with the connection request, never interpreted */
-    int32_t requestedWidth;     /* below 1 or above 2048 means 2048 */
-    int32_t requestedHeight;    /* below 1 or above 1536 means 1536 */
-    int32_t formatReserved[8];  /* copied with the connection request, never interpreted */
-    uint8_t *bmpBuffer;         /* caller's buffer for the BMP file image of each grab (CAPTURE_BMP_BUFFER_BYTES) */
-    int32_t bmpBytes;           /* length of the BMP file image last written into bmpBuffer */
-    uint8_t connected;          /* 1 while the camera is connected and the capture thread runs */
-    uint8_t closing;            /* 1 from Uninitialize on; grabs refuse to work */
-    uint8_t viewStopped;        /* 1 pauses the preview */
-    uint8_t snapshotPressed;    /* set to 1 when the camera's snapshot button was seen pressed */
+    int32_t reserved0;         /* copied with the connection request, never interpreted */
+    int32_t requestedWidth;    /* below 1 or above 2048 means 2048 */
+    int32_t requestedHeight;   /* below 1 or above 1536 means 1536 */
+    int32_t formatReserved[8]; /* copied with the connection request, never interpreted */
+    uint8_t *bmpBuffer;        /* caller's buffer for the BMP file image of each grab (CAPTURE_BMP_BUFFER_BYTES) */
+    int32_t bmpBytes;          /* length of the BMP file image last written into bmpBuffer */
+    uint8_t connected;         /* 1 while the camera is connected and the capture thread runs */
+    uint8_t closing;           /* 1 from Uninitialize on; grabs refuse to work */
+    uint8_t viewStopped;       /* 1 pauses the preview */
+    uint8_t snapshotPressed;   /* set to 1 when the camera's snapshot button was seen pressed */
 } CaptureContext;
 
 #ifdef __cplusplus
@@ -82,8 +82,8 @@ CAPTURE_API void StartVideo(const char *aviPath, int showCompressionDialog);
 CAPTURE_API int StopVideo(void);
 CAPTURE_API int SetVideoRate(float framesPerSecond);
 CAPTURE_API double GetVideoRate(void);
-CAPTURE_API void ZoomVideo(int mode);            /* 2 zoom in, 3 zoom out, other values reset */
-CAPTURE_API void RotationVideo(int direction);   /* low byte 0: quarter turn forward, else back */
+CAPTURE_API void ZoomVideo(int mode);          /* 2 zoom in, 3 zoom out, other values reset */
+CAPTURE_API void RotationVideo(int direction); /* low byte 0: quarter turn forward, else back */
 CAPTURE_API void RotateNature(void);
 CAPTURE_API BOOL SetScrollOffset(int x, int y, int resetZoom);
 CAPTURE_API BOOL SetOriginalPix(int x, int y);

@@ -24,9 +24,9 @@ bool capturesVideo(const char *node) {
     const int fd = ::open(node, O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     v4l2_capability cap{};
-    const bool ok = ::ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0 &&
-                    (((cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities) &
-                     V4L2_CAP_VIDEO_CAPTURE);
+    const bool ok =
+        ::ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0 &&
+        (((cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities) & V4L2_CAP_VIDEO_CAPTURE);
     ::close(fd);
     return ok;
 }

@@ -82,8 +82,7 @@ XU_API int GetSnapShotStatus(unsigned char *status) {
     ButtonState &s = buttonState();
     std::lock_guard lock(s.mutex);
     // A simulated camera that was detached since is chosen again.
-    if (s.chosen && s.camera.sim &&
-        zel::sim::findDevice(zel::sim::devicePathOf(s.camera.sim->entry())) != s.camera.sim)
+    if (s.chosen && s.camera.sim && zel::sim::findDevice(zel::sim::devicePathOf(s.camera.sim->entry())) != s.camera.sim)
         s.chosen = false;
     if (!s.chosen) {
         const auto cameras = zel::uvcxu::presentCameras();

@@ -16,7 +16,8 @@ std::vector<std::string> BridgeSettings::demoOrigins(uint16_t port) {
 }
 
 std::optional<BridgeSettings> BridgeSettings::fromValues(const std::optional<std::string> &port,
-                                                         const std::optional<std::string> &origins, std::string *error) {
+                                                         const std::optional<std::string> &origins,
+                                                         std::string *error) {
     BridgeSettings settings;
     if (port) {
         const std::string &v = *port;
@@ -38,7 +39,8 @@ std::optional<BridgeSettings> BridgeSettings::fromValues(const std::optional<std
         const auto normalized = OriginPolicy::normalize(word);
         if (!normalized) {
             if (error)
-                *error = "origins=: \"" + word + "\" is not an exact origin (scheme://host[:port], no path, no wildcard)";
+                *error =
+                    "origins=: \"" + word + "\" is not an exact origin (scheme://host[:port], no path, no wildcard)";
             return std::nullopt;
         }
         settings.origins.push_back(*normalized);

@@ -36,8 +36,7 @@ bool isWebSocketUpgrade(const QByteArray &head) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon < 0) continue;
-        if (line.left(colon).trimmed().toLower() == "upgrade" &&
-            line.mid(colon + 1).trimmed().toLower() == "websocket")
+        if (line.left(colon).trimmed().toLower() == "upgrade" && line.mid(colon + 1).trimmed().toLower() == "websocket")
             return true;
     }
     return false;

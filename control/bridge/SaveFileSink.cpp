@@ -28,8 +28,7 @@ HRESULT SaveFileSink::GetTypeInfo(UINT, LCID, ITypeInfo **info) {
 
 // Zel_SaveFile(BSTR *sCount, BSTR *sFullName, BSTR *sFileName, BSTR *sFileData); the
 // arguments arrive last first.
-HRESULT SaveFileSink::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params, VARIANT *, EXCEPINFO *,
-                             UINT *) {
+HRESULT SaveFileSink::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS *params, VARIANT *, EXCEPINFO *, UINT *) {
     if (id != DISPID_ZEL_SAVEFILE || !(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
     if (!params || params->cArgs != 4 || params->cNamedArgs != 0) return DISP_E_BADPARAMCOUNT;
     std::u16string_view value[4];

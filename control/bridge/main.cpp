@@ -120,7 +120,8 @@ int main(int argc, char **argv) {
                  unsigned(settings->port), unsigned(settings->port), origins.empty() ? " none" : origins.c_str());
 
     const int status = app.exec();
-    QMetaObject::invokeMethod(server, [server] { server->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { server->close(); }, Qt::BlockingQueuedConnection);
     network.quit();
     network.wait();
     CoUninitialize();

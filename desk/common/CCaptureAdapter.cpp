@@ -59,7 +59,9 @@ bool CCaptureAdapter::StopView() { return forward<decltype(&::StopView)>("StopVi
 bool CCaptureAdapter::SetSelectedArea(int left, int top, int width, int height) {
     return forward<decltype(&::SetSlelectedArea)>("SetSlelectedArea", left, top, width, height);
 }
-bool CCaptureAdapter::SetOriginalPix(int x, int y) { return forward<decltype(&::SetOriginalPix)>("SetOriginalPix", x, y); }
+bool CCaptureAdapter::SetOriginalPix(int x, int y) {
+    return forward<decltype(&::SetOriginalPix)>("SetOriginalPix", x, y);
+}
 void CCaptureAdapter::LockSelectBox() { forward<decltype(&::LockSelectBox)>("LockSelectBox"); }
 void CCaptureAdapter::UnLockSelectBox() { forward<decltype(&::UnLockSelectBox)>("UnLockSelectBox"); }
 
@@ -72,7 +74,9 @@ void CCaptureAdapter::GetRawFrameBySelectToBmp(const char *path) {
 void CCaptureAdapter::GetRgbFrameBySelectToJpeg(const char *path) {
     forward<decltype(&::GetRgbFrameBySelectToJpeg)>("GetRgbFrameBySelectToJpeg", currentContext(), path);
 }
-void CCaptureAdapter::GetRgbFrameToJpeg(const char *path) { forward<decltype(&::GetRgbFrameToJpeg)>("GetRgbFrameToJpeg", path); }
+void CCaptureAdapter::GetRgbFrameToJpeg(const char *path) {
+    forward<decltype(&::GetRgbFrameToJpeg)>("GetRgbFrameToJpeg", path);
+}
 void CCaptureAdapter::VideoSource() { forward<decltype(&::VideoSource)>("VideoSource"); }
 void CCaptureAdapter::RotationVideo(int direction) { forward<decltype(&::RotationVideo)>("RotationVideo", direction); }
 void CCaptureAdapter::RotateNature() { forward<decltype(&::RotateNature)>("RotateNature"); }

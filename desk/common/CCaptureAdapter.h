@@ -91,7 +91,7 @@ private:
     bool ok_ = false;
     std::unique_ptr<uint8_t[]> frameBuffer_;
     CaptureContext context_{};
-    int statusOut_ = 0;           // the library's out words: the adapter keeps them, never reads them
+    int statusOut_ = 0;  // the library's out words: the adapter keeps them, never reads them
     HWND captureWindowOut_ = nullptr;
     DeviceButtonWatcher watcher_;
 };

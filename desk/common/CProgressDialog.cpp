@@ -14,7 +14,7 @@ namespace zel::desk {
 namespace {
 // The caption of the system's message boxes.
 constexpr char promptCaption[] = "提示";
-}
+}  // namespace
 
 CProgressDialog::CProgressDialog(QWidget *owner, int staticId, const QString &caption) : QDialog(owner) {
     setModal(false);

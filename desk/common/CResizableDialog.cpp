@@ -44,7 +44,8 @@ void CResizableDialog::onSize(SizeType type, int width, int height) {
         QWidget *control = findWidget(this, entry.id);
         if (!control || control == this) continue;
         const QRect g = control->geometry();
-        const auto r = applyLayoutEntry(entry, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, d.dx, d.dy);
+        const auto r =
+            applyLayoutEntry(entry, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, d.dx, d.dy);
         if (r) control->setGeometry(r->left, r->top, r->right - r->left, r->bottom - r->top);
     }
     if (!minimised) {

@@ -41,7 +41,8 @@ constexpr QPoint kDragImageOffset(10, 14);
 
 }  // namespace
 
-CThumbListCtrl::CThumbListCtrl(const ImageListOptions &options, QWidget *parent) : QListWidget(parent), options_(options) {
+CThumbListCtrl::CThumbListCtrl(const ImageListOptions &options, QWidget *parent)
+    : QListWidget(parent), options_(options) {
     setProperty("zelId", options_.controlId);
     setViewMode(QListView::IconMode);
     setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));

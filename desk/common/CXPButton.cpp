@@ -13,9 +13,7 @@ CXPButton::CXPButton(const QString &caption, int id, QWidget *parent) : QPushBut
     setAttribute(Qt::WA_Hover);
 }
 
-ButtonState CXPButton::state() const {
-    return {isDown(), hover_, hasFocus(), isDefault(), !isEnabled()};
-}
+ButtonState CXPButton::state() const { return {isDown(), hover_, hasFocus(), isDefault(), !isEnabled()}; }
 
 ButtonColours CXPButton::colours() const { return buttonColours(state(), SystemColours::fromPalette(palette())); }
 

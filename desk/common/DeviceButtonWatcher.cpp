@@ -32,7 +32,8 @@ void DeviceButtonWatcher::run(QObject *owner, unsigned commandId) {
     while (run_) {
         lock.unlock();
         if (CCaptureAdapter::takeSnapshotPress())
-            QCoreApplication::postEvent(owner, new MessageEvent(WM_COMMAND, uintptr_t(kNotificationCode) << 16 | commandId, 0));
+            QCoreApplication::postEvent(
+                owner, new MessageEvent(WM_COMMAND, uintptr_t(kNotificationCode) << 16 | commandId, 0));
         lock.lock();
         wake_.wait_for(lock, std::chrono::milliseconds(kPassMs), [this] { return !run_; });
     }

@@ -25,14 +25,14 @@ int imageFormatCode(std::string_view path, ImageFormatTable table) {
         bool desktopOnly;
     };
     static constexpr Entry entries[] = {
-        {"wbmp", kFormatWbmp, false}, {"bmp", kFormatBmp, false},  {"gif", kFormatGif, false},   {"jpg", kFormatJpeg, false},
-        {"jpeg", kFormatJpeg, false}, {"png", kFormatPng, false},  {"mng", kFormatMng, true},
-        {"jng", kFormatMng, true},   {"ico", kFormatIco, false},   {"tif", kFormatTiff, false},
-        {"tiff", kFormatTiff, false}, {"tga", kFormatTga, false},  {"pcx", kFormatPcx, false},
-        {"wmf", kFormatWmf, false},  {"emf", kFormatWmf, false},
-        {"j2k", kFormatJp2, false},  {"jp2", kFormatJp2, false},   {"j2c", kFormatJpc, false},
-        {"jpc", kFormatJpc, false},  {"pgx", kFormatPgx, false},   {"pnm", kFormatPnm, false},
-        {"pgm", kFormatPnm, false},  {"ppm", kFormatPnm, false},   {"ras", kFormatRas, false},
+        {"wbmp", kFormatWbmp, false}, {"bmp", kFormatBmp, false},   {"gif", kFormatGif, false},
+        {"jpg", kFormatJpeg, false},  {"jpeg", kFormatJpeg, false}, {"png", kFormatPng, false},
+        {"mng", kFormatMng, true},    {"jng", kFormatMng, true},    {"ico", kFormatIco, false},
+        {"tif", kFormatTiff, false},  {"tiff", kFormatTiff, false}, {"tga", kFormatTga, false},
+        {"pcx", kFormatPcx, false},   {"wmf", kFormatWmf, false},   {"emf", kFormatWmf, false},
+        {"j2k", kFormatJp2, false},   {"jp2", kFormatJp2, false},   {"j2c", kFormatJpc, false},
+        {"jpc", kFormatJpc, false},   {"pgx", kFormatPgx, false},   {"pnm", kFormatPnm, false},
+        {"pgm", kFormatPnm, false},   {"ppm", kFormatPnm, false},   {"ras", kFormatRas, false},
     };
     for (const Entry &e : entries) {
         if (e.desktopOnly && table != ImageFormatTable::Desktop) continue;

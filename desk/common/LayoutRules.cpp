@@ -8,12 +8,26 @@ std::optional<LayoutRect> applyLayoutEntry(const LayoutEntry &entry, const Layou
     const int x = dx * entry.percent / 100, y = dy * entry.percent / 100;
     LayoutRect r = rect;
     switch (entry.mode) {
-    case 0: r.left += x; r.right += x; break;
-    case 1: r.top += y; r.bottom += y; break;
-    case 2: r.left += x; r.right += x; r.top += y; r.bottom += y; break;
+    case 0:
+        r.left += x;
+        r.right += x;
+        break;
+    case 1:
+        r.top += y;
+        r.bottom += y;
+        break;
+    case 2:
+        r.left += x;
+        r.right += x;
+        r.top += y;
+        r.bottom += y;
+        break;
     case 3: r.right += x; break;
     case 4: r.bottom += y; break;
-    case 5: r.right += x; r.bottom += y; break;
+    case 5:
+        r.right += x;
+        r.bottom += y;
+        break;
     default: return std::nullopt;
     }
     return r;

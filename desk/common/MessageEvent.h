@@ -29,4 +29,4 @@ private:
     intptr_t lParam_;
 };
 
-} // namespace zel::desk
+}  // namespace zel::desk

@@ -189,8 +189,8 @@ void Operator::tick() {
     default: break;
     }
     const Result r = step.kind == Kind::Answer || step.kind == Kind::Folder ? answerStep(step, index)
-                     : step.kind == Kind::Button                           ? buttonStep()
-                                                                           : waitStep(step);
+                     : step.kind == Kind::Button                            ? buttonStep()
+                                                                            : waitStep(step);
     if (r == Result::Failed) return;
     if (r == Result::Done) {
         next_ = index + 1;
@@ -221,9 +221,8 @@ void Operator::arm(size_t index) {
 
 Operator::Result Operator::fail(const OperatorStep &step, const QString &reason) {
     failed_ = true;
-    const QString message = QStringLiteral("operator: line %1: %2: %3")
-                                .arg(step.line)
-                                .arg(QString::fromStdString(step.source), reason);
+    const QString message =
+        QStringLiteral("operator: line %1: %2: %3").arg(step.line).arg(QString::fromStdString(step.source), reason);
     failure_(message);
     return Result::Failed;
 }
@@ -258,7 +257,8 @@ Operator::Result Operator::act(const OperatorStep &step) {
         QWidget *w = widgetOf(step);
         if (!w) return Result::Failed;
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            if (step.number >= combo->count()) return fail(step, QStringLiteral("the list has %1 items").arg(combo->count()));
+            if (step.number >= combo->count())
+                return fail(step, QStringLiteral("the list has %1 items").arg(combo->count()));
             combo->setCurrentIndex(step.number);
             emit combo->activated(step.number);
         } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
@@ -390,8 +390,8 @@ Operator::Result Operator::buttonStep() {
     }
     // Held while two frames pass (the library looks at the button once a frame), or for a
     // quarter of a second where frames cannot be counted.
-    const bool long_enough = uvc ? uvc->delivered() >= buttonFrames_ + 2 || stepTimer_.elapsed() > 1000
-                                 : stepTimer_.elapsed() >= 250;
+    const bool long_enough =
+        uvc ? uvc->delivered() >= buttonFrames_ + 2 || stepTimer_.elapsed() > 1000 : stepTimer_.elapsed() >= 250;
     if (!long_enough) return Result::Pending;
     camera->setButton(false);
     buttonDown_ = false;

@@ -52,11 +52,19 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
     };
     const auto takeId = [&] { return number(word(rest), step.id); };
 
-    static const std::map<std::string, Kind> kinds{
-        {"click", Kind::Click},   {"select", Kind::Select},   {"text", Kind::Text},       {"drag", Kind::Drag},
-        {"double-click", Kind::DoubleClick}, {"key", Kind::Key}, {"answer", Kind::Answer}, {"folder", Kind::Folder},
-        {"button", Kind::Button}, {"wait", Kind::Wait},       {"wait-for", Kind::WaitFor}, {"shot", Kind::Shot},
-        {"close", Kind::Close}};
+    static const std::map<std::string, Kind> kinds{{"click", Kind::Click},
+                                                   {"select", Kind::Select},
+                                                   {"text", Kind::Text},
+                                                   {"drag", Kind::Drag},
+                                                   {"double-click", Kind::DoubleClick},
+                                                   {"key", Kind::Key},
+                                                   {"answer", Kind::Answer},
+                                                   {"folder", Kind::Folder},
+                                                   {"button", Kind::Button},
+                                                   {"wait", Kind::Wait},
+                                                   {"wait-for", Kind::WaitFor},
+                                                   {"shot", Kind::Shot},
+                                                   {"close", Kind::Close}};
     const auto kind = kinds.find(name);
     if (kind == kinds.end()) return fail("unknown step \"" + name + "\"");
     step.kind = kind->second;
@@ -66,7 +74,8 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
         if (!takeId()) return fail("click needs a control id");
         break;
     case Kind::Select:
-        if (!takeId() || !number(word(rest), step.number) || step.number < 0) return fail("select needs an id and an index");
+        if (!takeId() || !number(word(rest), step.number) || step.number < 0)
+            return fail("select needs an id and an index");
         break;
     case Kind::Text:
         if (!takeId()) return fail("text needs a control id");
@@ -84,7 +93,8 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
         if (!takeId() || (step.text = std::string(word(rest))).empty()) return fail("key needs an id and a key");
         break;
     case Kind::Answer: {
-        static const std::map<std::string, int> answers{{"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
+        static const std::map<std::string, int> answers{
+            {"yes", IDYES}, {"no", IDNO}, {"ok", IDOK}, {"cancel", IDCANCEL}};
         const auto a = answers.find(std::string(word(rest)));
         if (a == answers.end()) return fail("answer needs yes, no, ok or cancel");
         step.number = a->second;
@@ -100,8 +110,10 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
         break;
     case Kind::WaitFor: {
         static const std::map<std::string, OperatorStep::Condition> conditions{
-            {"enabled", OperatorStep::Condition::Enabled}, {"disabled", OperatorStep::Condition::Disabled},
-            {"shown", OperatorStep::Condition::Shown},     {"hidden", OperatorStep::Condition::Hidden}};
+            {"enabled", OperatorStep::Condition::Enabled},
+            {"disabled", OperatorStep::Condition::Disabled},
+            {"shown", OperatorStep::Condition::Shown},
+            {"hidden", OperatorStep::Condition::Hidden}};
         if (!takeId()) return fail("wait-for needs a control id");
         const auto c = conditions.find(std::string(word(rest)));
         if (c == conditions.end()) return fail("wait-for needs enabled, disabled, shown or hidden");

@@ -9,18 +9,33 @@
 namespace zel::desk {
 
 struct OperatorStep {
-    enum class Kind { Click, Select, Text, Drag, DoubleClick, Key, Answer, Folder, Button, Wait, WaitFor, Shot, Close, Invalid };
+    enum class Kind {
+        Click,
+        Select,
+        Text,
+        Drag,
+        DoubleClick,
+        Key,
+        Answer,
+        Folder,
+        Button,
+        Wait,
+        WaitFor,
+        Shot,
+        Close,
+        Invalid
+    };
     enum class Condition { Enabled, Disabled, Shown, Hidden };
 
     Kind kind = Kind::Invalid;
-    int line = 0;          // in the file, from 1
-    std::string source;    // the line as written
-    int id = 0;            // the control of click, select, text, drag, double-click, key, wait-for
-    int number = 0;        // select: the index; wait: milliseconds; answer: IDYES, IDNO, IDOK or IDCANCEL
+    int line = 0;                        // in the file, from 1
+    std::string source;                  // the line as written
+    int id = 0;                          // the control of click, select, text, drag, double-click, key, wait-for
+    int number = 0;                      // select: the index; wait: milliseconds; answer: IDYES, IDNO, IDOK or IDCANCEL
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // drag: from and to; double-click: x1, y1
-    std::string text;      // text: the text; key: the key; folder: the path; shot: the file
+    std::string text;                    // text: the text; key: the key; folder: the path; shot: the file
     Condition condition = Condition::Shown;
-    std::string error;     // Invalid: why
+    std::string error;  // Invalid: why
 };
 
 OperatorStep parseOperatorStep(std::string_view line, int lineNumber);

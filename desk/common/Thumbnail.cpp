@@ -44,7 +44,8 @@ QImage decode(std::string_view path, int formatCode, int &fullWidth, int &fullHe
     const QSize size = reader.size();
     if (size.width() > 0 && size.height() > 0 && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         const ThumbnailPlacement drawn = thumbnailPlacement(size.width(), size.height());
-        if (drawn.width < size.width() && drawn.height < size.height()) reader.setScaledSize(QSize(drawn.width, drawn.height));
+        if (drawn.width < size.width() && drawn.height < size.height())
+            reader.setScaledSize(QSize(drawn.width, drawn.height));
     }
     QImage image = reader.read();
     if (image.isNull()) return {};
@@ -62,7 +63,8 @@ QImage renderThumbnail(const QImage &picture, int fullWidth, int fullHeight) {
     const ThumbnailPlacement p = thumbnailPlacement(fullWidth, fullHeight);
     QPainter painter(&cell);
     if (p.width > 0 && p.height > 0)
-        painter.drawImage(QPoint(p.x, p.y), picture.scaled(p.width, p.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        painter.drawImage(QPoint(p.x, p.y),
+                          picture.scaled(p.width, p.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.setPen(QColor::fromRgb(kThumbnailFrameColour));
     painter.drawRect(0, 0, kThumbnailWidth - 1, kThumbnailHeight - 1);
     return cell;

@@ -14,7 +14,8 @@ namespace {
 constexpr int kLoaderNice = 10;
 }
 
-ThumbnailLoader::ThumbnailLoader(QObject *target, int generation, std::vector<std::string> paths, ImageFormatTable formats)
+ThumbnailLoader::ThumbnailLoader(QObject *target, int generation, std::vector<std::string> paths,
+                                 ImageFormatTable formats)
     : paths_(std::move(paths)), formats_(formats), thread_([this, target, generation] { run(target, generation); }) {}
 
 ThumbnailLoader::~ThumbnailLoader() {

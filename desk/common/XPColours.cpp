@@ -15,8 +15,8 @@ QColor adjustColour(const QColor &colour, int raiseLightness, int lowerSaturatio
 }
 
 SystemColours SystemColours::fromPalette(const QPalette &p) {
-    return {p.color(QPalette::Active, QPalette::Highlight), p.color(QPalette::Active, QPalette::Shadow),
-            p.color(QPalette::Active, QPalette::Dark),      p.color(QPalette::Active, QPalette::Button),
+    return {p.color(QPalette::Active, QPalette::Highlight),  p.color(QPalette::Active, QPalette::Shadow),
+            p.color(QPalette::Active, QPalette::Dark),       p.color(QPalette::Active, QPalette::Button),
             p.color(QPalette::Active, QPalette::ButtonText), p.color(QPalette::Disabled, QPalette::Text),
             p.color(QPalette::Active, QPalette::Base)};
 }

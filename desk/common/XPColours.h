@@ -15,13 +15,13 @@ QColor adjustColour(const QColor &colour, int raiseLightness, int lowerSaturatio
 
 // The system colours the rules name, as the palette gives them.
 struct SystemColours {
-    QColor highlight;    // COLOR_HIGHLIGHT
-    QColor darkShadow;   // COLOR_3DDKSHADOW
-    QColor shadow;       // COLOR_BTNSHADOW
-    QColor buttonFace;   // COLOR_BTNFACE
-    QColor buttonText;   // COLOR_BTNTEXT
-    QColor grayText;     // COLOR_GRAYTEXT
-    QColor window;       // COLOR_WINDOW
+    QColor highlight;   // COLOR_HIGHLIGHT
+    QColor darkShadow;  // COLOR_3DDKSHADOW
+    QColor shadow;      // COLOR_BTNSHADOW
+    QColor buttonFace;  // COLOR_BTNFACE
+    QColor buttonText;  // COLOR_BTNTEXT
+    QColor grayText;    // COLOR_GRAYTEXT
+    QColor window;      // COLOR_WINDOW
     static SystemColours fromPalette(const QPalette &palette);
 };
 

@@ -20,9 +20,13 @@ public:
     Bstr(const Bstr &) = delete;
     Bstr &operator=(const Bstr &) = delete;
 
-    static Bstr fromAcp(std::string_view text);   // system code page (ZEL_ACP)
+    static Bstr fromAcp(std::string_view text);  // system code page (ZEL_ACP)
     static Bstr fromUtf8(std::string_view text);
-    static Bstr attach(BSTR owned) { Bstr b; b.s_ = owned; return b; }
+    static Bstr attach(BSTR owned) {
+        Bstr b;
+        b.s_ = owned;
+        return b;
+    }
     static Bstr copy(BSTR string) { return Bstr(view(string)); }
 
     BSTR get() const { return s_; }

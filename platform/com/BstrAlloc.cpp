@@ -39,9 +39,7 @@ BSTR SysAllocStringLen(const OLECHAR *text, UINT count) {
     return allocateBytes(text, count * uint32_t(sizeof(OLECHAR)), true);
 }
 
-BSTR SysAllocString(const OLECHAR *text) {
-    return text ? SysAllocStringLen(text, UINT(length(text))) : nullptr;
-}
+BSTR SysAllocString(const OLECHAR *text) { return text ? SysAllocStringLen(text, UINT(length(text))) : nullptr; }
 
 // Room for a caller that fills it at once (a large event payload, say) is not cleared first.
 BSTR SysAllocStringByteLen(const char *bytes, UINT count) { return allocateBytes(bytes, count, false); }

@@ -70,8 +70,8 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections **out) {
         std::lock_guard guard(lock_);
         for (auto &[cookie, sink] : sinks_) items.push_back({sink, cookie});
     }
-    return createInstance<Enumerator<IEnumConnections, CONNECTDATA>>(IID_IEnumConnections, reinterpret_cast<void **>(out),
-                                                                    IID_IEnumConnections, std::move(items));
+    return createInstance<Enumerator<IEnumConnections, CONNECTDATA>>(
+        IID_IEnumConnections, reinterpret_cast<void **>(out), IID_IEnumConnections, std::move(items));
 }
 
 HRESULT ConnectionPoint::fire(DISPID id, const VARIANT *args, UINT count) {
@@ -90,7 +90,8 @@ HRESULT ConnectionPoint::fire(DISPID id, const VARIANT *args, UINT count) {
     HRESULT first = S_OK;
     for (IDispatch *sink : sinks) {
         DISPPARAMS params{count ? reversed.data() : nullptr, nullptr, count, 0};
-        const HRESULT hr = sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        const HRESULT hr =
+            sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
         if (FAILED(hr) && SUCCEEDED(first)) first = hr;
         sink->Release();
     }

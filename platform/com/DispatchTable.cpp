@@ -40,7 +40,8 @@ HRESULT DispatchTable::idsOfNames(LPOLESTR *names, UINT count, DISPID *ids) cons
     HRESULT hr = method ? S_OK : DISP_E_UNKNOWNNAME;
     for (UINT n = 1; n < count; ++n) {
         for (UINT p = 0; method && names[n] && p < method->paramCount; ++p)
-            if (method->params[p].name && sameName(text::utf8ToUtf16(method->params[p].name), names[n])) ids[n] = DISPID(p);
+            if (method->params[p].name && sameName(text::utf8ToUtf16(method->params[p].name), names[n]))
+                ids[n] = DISPID(p);
         if (ids[n] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
     }
     return hr;

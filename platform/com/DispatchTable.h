@@ -24,8 +24,8 @@ public:
     // Checks an Invoke call: riid must be IID_NULL (DISP_E_UNKNOWNINTERFACE), the dispid a
     // method (DISP_E_MEMBERNOTFOUND, also without DISPATCH_METHOD in flags), the arguments
     // as DispatchArgs::bind says. On S_OK *method is the method and args are bound.
-    HRESULT prepare(DISPID id, REFIID riid, WORD flags, DISPPARAMS *params, UINT *argErr,
-                    const ZELTLFUNC **method, DispatchArgs &args) const;
+    HRESULT prepare(DISPID id, REFIID riid, WORD flags, DISPPARAMS *params, UINT *argErr, const ZELTLFUNC **method,
+                    DispatchArgs &args) const;
 
 private:
     const ZELTLTYPE &type_;

@@ -34,7 +34,8 @@ std::string readFile(const std::string &file) {
 // Holds the lock file for one read-modify-write, so other processes wait their turn.
 class FileLock {
 public:
-    explicit FileLock(const std::string &file) : fd_(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    explicit FileLock(const std::string &file)
+        : fd_(::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~FileLock() {
@@ -90,7 +91,8 @@ void Registry::removeTree(ini::IniDocument &doc, std::string_view key) {
     const std::string prefix = std::string(key) + "\\";
     for (const auto &section : doc.sectionNames()) {
         if (files::equalNoCase(section, key) ||
-            (section.size() > prefix.size() && files::equalNoCase(std::string_view(section).substr(0, prefix.size()), prefix)))
+            (section.size() > prefix.size() &&
+             files::equalNoCase(std::string_view(section).substr(0, prefix.size()), prefix)))
             doc.removeSection(section);
     }
 }

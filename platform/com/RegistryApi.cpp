@@ -94,8 +94,9 @@ HRESULT ZelRegisterClass(const ZELCLASSREG *reg, const char *modulePath) {
     const std::string progKey = "ProgID\\" + text(reg->progId);
     for (const auto &[name, value] : values)
         if (!IniDocument::storable(key, name, value)) return E_INVALIDARG;
-    if (reg->progId && (!*reg->progId || !IniDocument::storable(progKey, "CLSID", clsid) ||
-                        (reg->userTypeName && *reg->userTypeName && !IniDocument::storable(progKey, "Name", reg->userTypeName))))
+    if (reg->progId &&
+        (!*reg->progId || !IniDocument::storable(progKey, "CLSID", clsid) ||
+         (reg->userTypeName && *reg->userTypeName && !IniDocument::storable(progKey, "Name", reg->userTypeName))))
         return E_INVALIDARG;
 
     return store([&](IniDocument &doc) {

@@ -78,7 +78,7 @@ public:
     std::optional<std::vector<InterfaceRecord>> presentInterfaces(const Guid &interfaceClass);
     void setEnumerationFails(bool fails);
 
-    HANDLE open(const std::string &devicePath);  // null when there is no such device or it refuses
+    HANDLE open(const std::string &devicePath);       // null when there is no such device or it refuses
     std::shared_ptr<DeviceFile> file(HANDLE handle);  // null for an unknown handle
     bool close(HANDLE handle);
 

@@ -42,11 +42,26 @@ namespace classes {
 namespace {
 Guid must(std::string_view text) { return *Guid::parse(text); }
 }  // namespace
-const Guid &rawCamera() { static const Guid g = must("{00873FDF-61A8-11D1-AA5E-00C94FB1728B}"); return g; }
-const Guid &diskDrive() { static const Guid g = must("{53F56307-B6BF-11D0-94F2-00A0C91EFB8B}"); return g; }
-const Guid &cdromDrive() { static const Guid g = must("{53F56308-B6BF-11D0-94F2-00A0C91EFB8B}"); return g; }
-const Guid &videoDevice() { static const Guid g = must("{6994AD05-93EF-11D0-A3CC-00A0C9223196}"); return g; }
-const Guid &usbDevice() { static const Guid g = must("{A5DCBF10-6530-11D2-901F-00C04FB951ED}"); return g; }
+const Guid &rawCamera() {
+    static const Guid g = must("{00873FDF-61A8-11D1-AA5E-00C94FB1728B}");
+    return g;
+}
+const Guid &diskDrive() {
+    static const Guid g = must("{53F56307-B6BF-11D0-94F2-00A0C91EFB8B}");
+    return g;
+}
+const Guid &cdromDrive() {
+    static const Guid g = must("{53F56308-B6BF-11D0-94F2-00A0C91EFB8B}");
+    return g;
+}
+const Guid &videoDevice() {
+    static const Guid g = must("{6994AD05-93EF-11D0-A3CC-00A0C9223196}");
+    return g;
+}
+const Guid &usbDevice() {
+    static const Guid g = must("{A5DCBF10-6530-11D2-901F-00C04FB951ED}");
+    return g;
+}
 }  // namespace classes
 
 }  // namespace zel::dev

@@ -7,10 +7,10 @@
 namespace zel::dev {
 
 struct UsbIdentity {
-    std::string vendorId;   // as udev gives it: four hex digits ("046d")
+    std::string vendorId;  // as udev gives it: four hex digits ("046d")
     std::string productId;
-    std::string serial;     // empty when the device reports none
-    std::string busPort;    // the kernel's name of the device: bus-port path ("1-1.2")
+    std::string serial;           // empty when the device reports none
+    std::string busPort;          // the kernel's name of the device: bus-port path ("1-1.2")
     std::string interfaceNumber;  // "00" for an interface of the device, empty for the device
     std::string manufacturer;
     std::string product;

@@ -95,7 +95,8 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::load(std::string_view name, std:
     if (!handle) {
         std::string where;
         for (const std::string &folder : folders) where += folder + ", ";
-        if (path.empty()) return failed(file + " not found in " + where + "or the system's search path (" + loaderError() + ")");
+        if (path.empty())
+            return failed(file + " not found in " + where + "or the system's search path (" + loaderError() + ")");
         return failed(path + " cannot be loaded: " + loaderError());
     }
     if (path.empty()) {
@@ -119,7 +120,8 @@ void *DynamicLibrary::symbol(std::string_view exportName, std::string *error) co
         Dl_info info{};
         if (dlinfo(handle_, RTLD_DI_LINKMAP, &own) == 0 &&
             dladdr1(address, &info, reinterpret_cast<void **>(&owner), RTLD_DL_LINKMAP) && owner != own) {
-            why = std::string("defined in ") + (info.dli_fname ? info.dli_fname : "another library") + ", not in " + path_;
+            why = std::string("defined in ") + (info.dli_fname ? info.dli_fname : "another library") + ", not in " +
+                  path_;
             address = nullptr;
         }
     }

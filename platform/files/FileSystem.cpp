@@ -29,7 +29,9 @@ FindData dataOf(std::string_view hostName, const struct stat &st) {
 }
 
 // stat, or lstat for a link that leads nowhere.
-bool statEntry(const std::string &path, struct stat &st) { return stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0; }
+bool statEntry(const std::string &path, struct stat &st) {
+    return stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0;
+}
 
 FileStatus writeAll(int fd, std::span<const uint8_t> bytes, const std::string &host) {
     size_t done = 0;
@@ -83,7 +85,8 @@ FindResult findFiles(std::string_view pattern) {
     bool replaced = false;
     const std::string utf8 = text::acpToUtf8(pattern, &replaced);
     if (replaced) {
-        result.status = FileStatus::failure(FileError::InvalidName, "pattern is not valid text in the system code page");
+        result.status =
+            FileStatus::failure(FileError::InvalidName, "pattern is not valid text in the system code page");
         return result;
     }
     const size_t sep = utf8.find_last_of("\\/");
@@ -123,8 +126,7 @@ FindResult findFiles(std::string_view pattern) {
         return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
     });
     for (auto &entry : sorted) result.entries.push_back(std::move(entry.second));
-    if (result.entries.empty())
-        result.status = FileStatus::failure(FileError::FileNotFound, "no file matches " + utf8);
+    if (result.entries.empty()) result.status = FileStatus::failure(FileError::FileNotFound, "no file matches " + utf8);
     return result;
 }
 

@@ -55,7 +55,8 @@ ZEL_PLATFORM_API FileStatus writeFile(std::string_view path, std::span<const uin
 // in its place (a folder, a FIFO, a device) is refused without waiting for a writer, and a
 // larger file is refused before anything is allocated: input from outside can neither stall
 // nor exhaust the process.
-ZEL_PLATFORM_API FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes, std::vector<uint8_t> &contents);
+ZEL_PLATFORM_API FileStatus readRegularFile(const std::string &hostPath, size_t maxBytes,
+                                            std::vector<uint8_t> &contents);
 
 // fopen through the path mapper; null with *status set on failure.
 ZEL_PLATFORM_API FILE *openFile(std::string_view path, const char *mode, FileStatus *status = nullptr);

@@ -59,7 +59,9 @@ std::string join(const std::vector<std::string> &parts, size_t count) {
     return out.empty() ? "/" : out;
 }
 
-MappedPath fail(FileError code, std::string message) { return {std::string(), FileStatus::failure(code, std::move(message))}; }
+MappedPath fail(FileError code, std::string message) {
+    return {std::string(), FileStatus::failure(code, std::move(message))};
+}
 
 }  // namespace
 
@@ -95,11 +97,13 @@ MappedPath mapPath(std::string_view path) {
     const std::string utf8 = text::utf16ToUtf8(wide);
 
     if (utf8[0] == '/') {
-        if (utf8.size() >= PATH_MAX) return fail(FileError::FilenameTooLong, "host path too long: " + utf8.substr(0, 64) + "...");
+        if (utf8.size() >= PATH_MAX)
+            return fail(FileError::FilenameTooLong, "host path too long: " + utf8.substr(0, 64) + "...");
         return {utf8, FileStatus::success()};
     }
     if (wide.size() >= kMaxPath)
-        return fail(FileError::FilenameTooLong, "path longer than " + std::to_string(kMaxPath - 1) + " characters: " + utf8.substr(0, 64) + "...");
+        return fail(FileError::FilenameTooLong,
+                    "path longer than " + std::to_string(kMaxPath - 1) + " characters: " + utf8.substr(0, 64) + "...");
 
     auto isSep = [](char c) { return c == '\\' || c == '/'; };
     std::vector<std::string> parts;  // host components of the result
@@ -149,7 +153,8 @@ MappedPath mapPath(std::string_view path) {
         parts[k] = found;
     }
     std::string host = join(parts, parts.size());
-    if (host.size() >= PATH_MAX) return fail(FileError::FilenameTooLong, "host path too long: " + host.substr(0, 64) + "...");
+    if (host.size() >= PATH_MAX)
+        return fail(FileError::FilenameTooLong, "host path too long: " + host.substr(0, 64) + "...");
     return {std::move(host), FileStatus::success()};
 }
 

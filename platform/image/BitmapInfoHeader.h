@@ -16,7 +16,7 @@ struct ZEL_PLATFORM_API BitmapInfoHeader {
 
     uint32_t size = bytes;
     int32_t width = 0;
-    int32_t height = 0;        // positive: the first stored row is the bottom row
+    int32_t height = 0;  // positive: the first stored row is the bottom row
     uint16_t planes = 1;
     uint16_t bitCount = 0;
     uint32_t compression = 0;  // 0 uncompressed; a four-character code for YUY2 frames

@@ -11,7 +11,8 @@ bool BmpReader::fail(const char *why) {
 }
 
 bool BmpReader::read(const std::string &hostPath, int maxSide, size_t maxBytes) {
-    if (!files::readRegularFile(hostPath, maxBytes, owned_)) return fail("cannot read the file as a BMP of accepted size");
+    if (!files::readRegularFile(hostPath, maxBytes, owned_))
+        return fail("cannot read the file as a BMP of accepted size");
     return parse(owned_, maxSide);
 }
 

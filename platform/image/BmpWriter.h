@@ -23,7 +23,7 @@ ZEL_PLATFORM_API std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, 
 // picture. rows: the picture's rows in stored order, rowBytes apart; rows narrower than the
 // stride are padded with zeros. False, with any old file kept, when the file could not be
 // created or written.
-ZEL_PLATFORM_API bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std::span<const uint8_t> palette,
-                  const uint8_t *rows, size_t rowBytes);
+ZEL_PLATFORM_API bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info,
+                                   std::span<const uint8_t> palette, const uint8_t *rows, size_t rowBytes);
 
 }  // namespace zel::image

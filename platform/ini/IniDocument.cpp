@@ -37,7 +37,8 @@ std::optional<Entry> entryOf(std::string_view line) {
 
 // A value wholly inside one pair of quotes loses them.
 std::string unquoted(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     return std::string(v);
 }
 
@@ -158,7 +159,8 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     // After the section's last non-blank line, so a blank line before the next section stays.
     size_t at = range->end;
     while (at > range->header + 1 && trim(lines_[at - 1].text).empty()) --at;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added(std::string(trim(key)) + "=" + std::string(value)));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  added(std::string(trim(key)) + "=" + std::string(value)));
     return true;
 }
 

@@ -11,8 +11,8 @@
 
 namespace zel::ini {
 
-ZEL_PLATFORM_API std::string getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                    std::string_view file);
+ZEL_PLATFORM_API std::string getPrivateProfileString(std::string_view section, std::string_view key,
+                                                     std::string_view defaultValue, std::string_view file);
 
 // The value's leading decimal number ("12px" gives 12, "-3" gives -3, "abc" gives 0,
 // clamped to the int range); the default when the key is missing or its value empty.
@@ -21,7 +21,7 @@ int getPrivateProfileInt(std::string_view section, std::string_view key, int def
 // False when the value cannot be stored (see IniDocument::storable) or the file cannot
 // be read back or written; an unreadable existing file is never overwritten.
 ZEL_PLATFORM_API bool writePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
-                               std::string_view file);
+                                                std::string_view file);
 bool deletePrivateProfileKey(std::string_view section, std::string_view key, std::string_view file);
 bool deletePrivateProfileSection(std::string_view section, std::string_view file);
 

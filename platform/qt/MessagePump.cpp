@@ -33,10 +33,12 @@ MessagePump::MessagePump() : QObject(QCoreApplication::instance()), shared_(std:
         if (shared->queued.exchange(true)) return;
         std::lock_guard lock(shared->mutex);
         if (shared->pump)
-            QMetaObject::invokeMethod(shared->pump, [pump = shared->pump] { pump->pumpNow(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                shared->pump, [pump = shared->pump] { pump->pumpNow(); }, Qt::QueuedConnection);
     });
     // Work that arrived before the handler was there.
-    QMetaObject::invokeMethod(this, [this] { pumpNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { pumpNow(); }, Qt::QueuedConnection);
 }
 
 MessagePump::~MessagePump() {

@@ -14,7 +14,8 @@ class QtUi : public ui::HeadlessUi {
 public:
     int messageBox(HWND owner, std::string_view text, std::string_view caption, unsigned flags) override;
     std::optional<uint32_t> chooseCodec(HWND owner) override;
-    std::optional<std::string> browseFolder(HWND owner, std::string_view title, std::string_view initialFolder) override;
+    std::optional<std::string> browseFolder(HWND owner, std::string_view title,
+                                            std::string_view initialFolder) override;
     bool videoSourceDialog(HWND owner, std::string_view device) override;
 
 private:

@@ -75,7 +75,8 @@ void WindowHost::hideEvent(QHideEvent *event) {
 void WindowHost::forward(QMouseEvent *event, UINT message) {
     if (!message) return;
     const QPoint at = event->position().toPoint();
-    const HWND target = zel_mouse_event(window_, message, at.x(), at.y(), mouseKeys(event->buttons(), event->modifiers()));
+    const HWND target =
+        zel_mouse_event(window_, message, at.x(), at.y(), mouseKeys(event->buttons(), event->modifiers()));
     if (target) underMouse_ = target;
     // The message is posted: let it run now, so the cursor it may set shows at once.
     MessagePump::install().pumpNow();

@@ -77,7 +77,8 @@ std::unique_ptr<FfmpegAviEncoder> FfmpegAviEncoder::create(const std::string &ho
         // Uncompressed DIB rows stay bottom-up with a positive height, as the muxer keeps
         // them when the stream says so.
         static const char kBottomUp[9] = "BottomUp";
-        w->stream_->codecpar->extradata = static_cast<uint8_t *>(av_mallocz(sizeof kBottomUp + AV_INPUT_BUFFER_PADDING_SIZE));
+        w->stream_->codecpar->extradata =
+            static_cast<uint8_t *>(av_mallocz(sizeof kBottomUp + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!w->stream_->codecpar->extradata) return fail("no memory");
         std::memcpy(w->stream_->codecpar->extradata, kBottomUp, sizeof kBottomUp);
         w->stream_->codecpar->extradata_size = sizeof kBottomUp;
@@ -221,9 +222,9 @@ bool FfmpegAviEncoder::write(const uint8_t *pixels, int64_t index) {
 }  // namespace zel::video
 
 // The one entry point the platform library looks up when the first recording starts.
-extern "C" __attribute__((visibility("default"))) zel::video::AviEncoder *
-zel_create_avi_encoder(const std::string &hostPath, int width, int height, uint32_t microsecondsPerFrame, uint32_t fourcc,
-                       zel::video::FrameLayout layout, std::string *error) {
+extern "C" __attribute__((visibility("default"))) zel::video::AviEncoder *zel_create_avi_encoder(
+    const std::string &hostPath, int width, int height, uint32_t microsecondsPerFrame, uint32_t fourcc,
+    zel::video::FrameLayout layout, std::string *error) {
     return zel::video::FfmpegAviEncoder::create(hostPath, width, height, microsecondsPerFrame, fourcc, error, layout)
         .release();
 }

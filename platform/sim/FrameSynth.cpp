@@ -39,9 +39,10 @@ void FrameSynth::renderReference(const SensorPlane &plane, const SensorType &sen
 namespace {
 const SimdOperation<decltype(FrameSynth::renderReference)> kRenderFrame{
     "renderSimulatedFrame",
-    {{SimdLevel::Scalar, FrameSynth::renderReference},
+    {
+        {SimdLevel::Scalar, FrameSynth::renderReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, FrameSynth::renderSse2},
+        {SimdLevel::Sse2, FrameSynth::renderSse2},
 #endif
     }};
 }  // namespace

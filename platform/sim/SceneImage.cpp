@@ -24,7 +24,7 @@ std::optional<SceneImage> SceneImage::load(const std::string &path, std::string 
     std::vector<uint8_t> file;
     if (const files::FileStatus read = files::readRegularFile(path, maxFileBytes, file); !read)
         return fail(error, read.code == files::FileError::GeneralFailure ? "the file is too large"
-                                                                          : "cannot open the file as a regular file");
+                                                                         : "cannot open the file as a regular file");
     if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF) return decodeJpeg(file, error);
     if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return decodeBmp(file, error);
     return fail(error, "neither a JPEG nor a BMP file");

@@ -8,7 +8,7 @@
 namespace zel::sim {
 
 struct SensorGeometry {
-    int width = 0, height = 0;  // frame sites
+    int width = 0, height = 0;            // frame sites
     int columnOffset = 0, rowOffset = 0;  // first sensor column and row, even
     bool subsampled = false;
 

@@ -59,8 +59,8 @@ std::shared_ptr<SimDevice> attachDevice(const dev::DeviceEntry &entry, std::ostr
         std::erase_if(r.devices, [&](const auto &d) { return samePath(d.first, path) || d.second.expired(); });
         r.devices.emplace_back(path, device);
     }
-    dev::DeviceManager::instance().attach(interfaceClassOf(entry.model), {path, entry.instance, entry.name, description},
-                                          device);
+    dev::DeviceManager::instance().attach(interfaceClassOf(entry.model),
+                                          {path, entry.instance, entry.name, description}, device);
     return device;
 }
 

@@ -38,9 +38,9 @@ class SimUvcCamera;
 ZEL_PLATFORM_API std::vector<std::shared_ptr<SimUvcCamera>> uvcCameras();
 
 // Test conveniences on a path; false when no simulated device has it.
-ZEL_PLATFORM_API bool pressButton(const std::string &devicePath);    // held down until released
+ZEL_PLATFORM_API bool pressButton(const std::string &devicePath);  // held down until released
 ZEL_PLATFORM_API bool releaseButton(const std::string &devicePath);
-ZEL_PLATFORM_API bool stallDevice(const std::string &devicePath);    // delivers no more frames
+ZEL_PLATFORM_API bool stallDevice(const std::string &devicePath);  // delivers no more frames
 ZEL_PLATFORM_API bool setDeviceFault(const std::string &devicePath, dev::DeviceEntry::FaultKind kind, int value);
 
 }  // namespace zel::sim

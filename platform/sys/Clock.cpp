@@ -93,8 +93,9 @@ void ManualClock::setLocalTime(const LocalTime &time) {
     const long months = time.month - 1L;
     const long year = time.year + floorDiv(months, 12);
     const long ms = ((time.hour * 60L + time.minute) * 60L + time.second) * 1000L + time.millisecond;
-    const long days = daysFromCivil(static_cast<int>(year), static_cast<int>(months - floorDiv(months, 12) * 12 + 1), 1) +
-                      time.day - 1L + floorDiv(ms, msPerDay);
+    const long days =
+        daysFromCivil(static_cast<int>(year), static_cast<int>(months - floorDiv(months, 12) * 12 + 1), 1) + time.day -
+        1L + floorDiv(ms, msPerDay);
     std::lock_guard lock(mutex_);
     time_ = fromDays(days, ms - floorDiv(ms, msPerDay) * msPerDay);
 }
@@ -102,7 +103,8 @@ void ManualClock::setLocalTime(const LocalTime &time) {
 void ManualClock::advance(uint32_t milliseconds) {
     std::lock_guard lock(mutex_);
     tick_ += milliseconds;
-    const long msOfDay = ((time_.hour * 60L + time_.minute) * 60 + time_.second) * 1000L + time_.millisecond + milliseconds;
+    const long msOfDay =
+        ((time_.hour * 60L + time_.minute) * 60 + time_.second) * 1000L + time_.millisecond + milliseconds;
     time_ = fromDays(daysFromCivil(time_.year, time_.month, time_.day) + msOfDay / 86400000, msOfDay % 86400000);
 }
 

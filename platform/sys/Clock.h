@@ -11,7 +11,7 @@ namespace zel {
 struct LocalTime {
     int year = 0, month = 0, day = 0;  // month 1..12, day 1..31
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    int dayOfWeek = 0;                 // 0 = Sunday
+    int dayOfWeek = 0;  // 0 = Sunday
 };
 
 class ZEL_PLATFORM_API Clock {

@@ -81,8 +81,8 @@ std::vector<SimdChoice> simdChoices() {
     std::vector<SimdChoice> choices;
     for (const SimdOperationBase *op : r.operations) {
         // A library linked twice into one program registers its operations twice.
-        const bool seen = std::any_of(choices.begin(), choices.end(),
-                                      [&](const SimdChoice &c) { return c.operation == op->name(); });
+        const bool seen =
+            std::any_of(choices.begin(), choices.end(), [&](const SimdChoice &c) { return c.operation == op->name(); });
         if (!seen) choices.push_back({op->name(), op->chosenLevel()});
     }
     return choices;

@@ -105,7 +105,7 @@ std::u32string decode(std::string_view bytes, Encoding from, bool *replaced) {
 std::string encode(std::u32string_view text, Encoding to, bool *replaced) {
     if (replaced) *replaced = false;
     std::string result;
-    const std::string substitute = to == Encoding::Gbk ? std::string("?")
+    const std::string substitute = to == Encoding::Gbk    ? std::string("?")
                                    : to == Encoding::Utf8 ? std::string("\xEF\xBF\xBD")
                                                           : std::string("\xFD\xFF", 2);
     iconv_t cd = descriptors.get(to, false);

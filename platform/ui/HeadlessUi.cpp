@@ -12,8 +12,8 @@ namespace {
 // The buttons of each box type, the default first.
 const std::vector<int> &buttonsOf(unsigned flags) {
     static const std::vector<int> types[] = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL},
-        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
+        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE},       {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE},
     };
     const unsigned type = flags & MB_TYPEMASK;
     return types[type < std::size(types) ? type : 0];
@@ -56,7 +56,8 @@ uint32_t HeadlessUi::codecFromEnvironment() {
     std::string code(value);
     if (code == "0") return 0;
     if (code.size() > 4) {
-        log::writef(log::Category::Ui, log::Level::Warning, "ZEL_AVI_CODEC=%s is not a four-character code; using MJPG", value);
+        log::writef(log::Category::Ui, log::Level::Warning, "ZEL_AVI_CODEC=%s is not a four-character code; using MJPG",
+                    value);
         return mjpg;
     }
     code.resize(4, ' ');
@@ -81,11 +82,13 @@ int HeadlessUi::messageBox(HWND owner, std::string_view text, std::string_view c
 std::optional<uint32_t> HeadlessUi::chooseCodec(HWND owner) {
     std::lock_guard lock(mutex_);
     const std::optional<uint32_t> choice = take(codecs_).value_or(codecFromEnvironment());
-    record_.push_back({UiRecord::Kind::Codec, owner, {}, {}, 0, choice ? IDOK : IDCANCEL, choice ? fourCCText(*choice) : ""});
+    record_.push_back(
+        {UiRecord::Kind::Codec, owner, {}, {}, 0, choice ? IDOK : IDCANCEL, choice ? fourCCText(*choice) : ""});
     return choice;
 }
 
-std::optional<std::string> HeadlessUi::browseFolder(HWND owner, std::string_view title, std::string_view initialFolder) {
+std::optional<std::string> HeadlessUi::browseFolder(HWND owner, std::string_view title,
+                                                    std::string_view initialFolder) {
     std::lock_guard lock(mutex_);
     std::optional<std::string> choice;
     if (auto scripted = take(folders_)) choice = std::move(*scripted);

@@ -33,7 +33,8 @@ class ZEL_PLATFORM_API HeadlessUi : public UiService {
 public:
     int messageBox(HWND owner, std::string_view text, std::string_view caption, unsigned flags) override;
     std::optional<uint32_t> chooseCodec(HWND owner) override;
-    std::optional<std::string> browseFolder(HWND owner, std::string_view title, std::string_view initialFolder) override;
+    std::optional<std::string> browseFolder(HWND owner, std::string_view title,
+                                            std::string_view initialFolder) override;
     bool videoSourceDialog(HWND owner, std::string_view device) override;
 
     void pushAnswer(int id);

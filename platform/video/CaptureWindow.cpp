@@ -63,8 +63,8 @@ std::shared_ptr<CaptureWindow> CaptureWindow::create(const char *windowName, UIN
         return true;
     }();
     (void)registered;
-    HWND handle = zel_create_window_ex(className, windowName ? windowName : "", style, x, y, width, height, parent, id,
-                                       nullptr);
+    HWND handle =
+        zel_create_window_ex(className, windowName ? windowName : "", style, x, y, width, height, parent, id, nullptr);
     if (!handle) return nullptr;
     std::shared_ptr<CaptureWindow> object(new CaptureWindow(handle));
     object->parms_ = defaultParms();
@@ -267,7 +267,8 @@ bool CaptureWindow::sequence() {
             if (!connected()) break;
             continue;
         }
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         const int64_t index = elapsed.count() / int64_t(parms.dwRequestMicroSecPerFrame);
         if (index > last && writer->write(frame.data(), index)) last = index;
     }

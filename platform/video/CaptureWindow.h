@@ -34,7 +34,7 @@ public:
     bool driverCaps(CAPDRIVERCAPS &caps) const;
 
     // The format is a BITMAPINFOHEADER of a 16-bit YUY2 picture of the driver's size.
-    size_t formatSize() const;                     // 0 when not connected
+    size_t formatSize() const;                       // 0 when not connected
     size_t getFormat(void *out, size_t size) const;  // bytes copied
     // Accepts 16-bit YUY2 (or uncompressed 16-bit) pictures of positive size; the driver
     // takes the size or the nearest it offers, which the format then shows.
@@ -55,7 +55,7 @@ public:
     std::string captureFile() const;
     bool compressionDialog();  // the codec choice; a cancelled choice keeps the previous codec
     uint32_t codec() const { return codec_; }
-    bool sourceDialog();       // the driver's settings; a second call while one shows returns at once
+    bool sourceDialog();  // the driver's settings; a second call while one shows returns at once
     // Records to the capture file until stop() or abort() (or the time limit of the
     // parameters); true when the file was written.
     bool sequence();
@@ -73,8 +73,8 @@ private:
     void reportError(int id, const std::string &text);
 
     const HWND handle_;
-    mutable std::mutex mutex_;   // state below
-    std::mutex grabMutex_;       // the driver's frames and the frame buffer; taken before mutex_
+    mutable std::mutex mutex_;  // state below
+    std::mutex grabMutex_;      // the driver's frames and the frame buffer; taken before mutex_
     std::unique_ptr<VideoDriver> driver_;
     int driverIndex_ = -1;
     std::vector<uint8_t> frame_;

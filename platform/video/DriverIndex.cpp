@@ -21,7 +21,8 @@ std::vector<std::string> captureNodes() {
         if (name.rfind("video", 0) != 0 || name.size() == 5) continue;
         if (!std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
         std::string card, version;
-        if (V4l2Driver::describe(entry.path().string(), card, version)) nodes.emplace_back(std::stoi(name.substr(5)), entry.path().string());
+        if (V4l2Driver::describe(entry.path().string(), card, version))
+            nodes.emplace_back(std::stoi(name.substr(5)), entry.path().string());
     }
     std::sort(nodes.begin(), nodes.end());
     std::vector<std::string> paths;

@@ -9,7 +9,7 @@
 namespace zel::video {
 
 struct V4l2Device {
-    std::function<int(const char *path)> open;               // a descriptor, or -1
+    std::function<int(const char *path)> open;  // a descriptor, or -1
     std::function<int(int fd)> close;
     std::function<int(int fd, unsigned long request, void *arg)> ioctl;  // -1 with errno on failure
     std::function<ssize_t(int fd, void *buffer, size_t size)> read;

@@ -35,7 +35,8 @@ bool V4l2Driver::describe(const std::string &path, std::string &card, std::strin
     v4l2_capability cap{};
     const bool ok = xioctl(device, fd, VIDIOC_QUERYCAP, &cap) == 0 && capturesVideo(cap);
     if (ok) {
-        card.assign(reinterpret_cast<const char *>(cap.card), strnlen(reinterpret_cast<const char *>(cap.card), sizeof cap.card));
+        card.assign(reinterpret_cast<const char *>(cap.card),
+                    strnlen(reinterpret_cast<const char *>(cap.card), sizeof cap.card));
         version = versionText(cap.version);
     }
     device.close(fd);
@@ -50,7 +51,8 @@ std::unique_ptr<V4l2Driver> V4l2Driver::open(const std::string &path, V4l2Device
         device.close(fd);
         return nullptr;
     }
-    std::string card(reinterpret_cast<const char *>(cap.card), strnlen(reinterpret_cast<const char *>(cap.card), sizeof cap.card));
+    std::string card(reinterpret_cast<const char *>(cap.card),
+                     strnlen(reinterpret_cast<const char *>(cap.card), sizeof cap.card));
     return std::unique_ptr<V4l2Driver>(new V4l2Driver(std::move(device), fd, card, versionText(cap.version)));
 }
 
@@ -113,7 +115,8 @@ bool V4l2Driver::grab(uint8_t *yuy2, int timeoutMs) {
     if (mjpeg_) return decodeMjpegToYuy2(buffer_.data(), size_t(got), width_, height_, yuy2);
     const size_t rowBytes = size_t(width_) * 2;
     if (size_t(got) < size_t(stride_) * size_t(height_ - 1) + rowBytes) return false;
-    for (int y = 0; y < height_; ++y) std::memcpy(yuy2 + size_t(y) * rowBytes, buffer_.data() + size_t(y) * stride_, rowBytes);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(yuy2 + size_t(y) * rowBytes, buffer_.data() + size_t(y) * stride_, rowBytes);
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace zel::video {
 class VideoDriver {
 public:
     virtual ~VideoDriver() = default;
-    virtual std::string name() const = 0;     // shown by the source dialog and the driver list
+    virtual std::string name() const = 0;  // shown by the source dialog and the driver list
     virtual std::string version() const = 0;
     // Asks for a frame size. A driver that cannot give it exactly takes the nearest size it
     // offers; false when it offers none.

@@ -36,9 +36,7 @@ HDC DeviceContext::open(std::shared_ptr<Window> window, std::optional<RECT> clip
     return reinterpret_cast<HDC>(contexts().add(std::make_shared<DeviceContext>(std::move(window), clip)));
 }
 
-std::shared_ptr<DeviceContext> DeviceContext::find(HDC dc) {
-    return contexts().find(reinterpret_cast<uintptr_t>(dc));
-}
+std::shared_ptr<DeviceContext> DeviceContext::find(HDC dc) { return contexts().find(reinterpret_cast<uintptr_t>(dc)); }
 
 bool DeviceContext::close(HDC dc) { return contexts().remove(reinterpret_cast<uintptr_t>(dc)) != nullptr; }
 
@@ -93,10 +91,8 @@ bool DeviceContext::lineTo(int x, int y) {
         const int stepX = from.x < x ? 1 : -1, stepY = from.y < y ? 1 : -1;
         int err = dx + dy, px = from.x, py = from.y;
         for (int n = 0; px != x || py != y; ++n) {
-            if (n % (d.on + d.off) < d.on)
-                plot(s, clip, px, py, ink);
-            else if (fillGaps)
-                plot(s, clip, px, py, paper);
+            if (n % (d.on + d.off) < d.on) plot(s, clip, px, py, ink);
+            else if (fillGaps) plot(s, clip, px, py, paper);
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -133,18 +129,18 @@ bool DeviceContext::fillClip(COLORREF colour) {
     return window_->withSurface([&](Surface &s) { fill(s, clipIn(s), toArgb(colour)); });
 }
 
-bool DeviceContext::setPixel(int x, int y, COLORREF colour) {
-    return fillRect(RECT{x, y, x + 1, y + 1}, colour);
-}
+bool DeviceContext::setPixel(int x, int y, COLORREF colour) { return fillRect(RECT{x, y, x + 1, y + 1}, colour); }
 
 std::optional<COLORREF> DeviceContext::pixel(int x, int y) {
     std::lock_guard lock(mutex_);
     std::optional<COLORREF> result;
-    window_->withSurface([&](Surface &s) {
-        if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
-        const uint32_t v = s.pixels[static_cast<size_t>(y) * s.width + x];
-        result = RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-    }, false);
+    window_->withSurface(
+        [&](Surface &s) {
+            if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+            const uint32_t v = s.pixels[static_cast<size_t>(y) * s.width + x];
+            result = RGB(v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+        },
+        false);
     return result;
 }
 

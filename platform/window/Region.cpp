@@ -62,9 +62,7 @@ bool Region::contains(int x, int y) const {
                        [&](const RECT &r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
 }
 
-int Region::kind() const {
-    return rects_.empty() ? NULLREGION : rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
+int Region::kind() const { return rects_.empty() ? NULLREGION : rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION; }
 
 Region Region::subtracted(const Region &other) const {
     std::vector<RECT> pieces = rects_;

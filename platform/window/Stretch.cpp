@@ -26,13 +26,13 @@ void stretchReference(const Picture &picture, const RECT &src, Surface &surface,
 }
 
 namespace {
-const SimdOperation<decltype(stretchReference)> kStretch{
-    "stretch",
-    {{SimdLevel::Scalar, stretchReference},
+const SimdOperation<decltype(stretchReference)> kStretch{"stretch",
+                                                         {
+                                                             {SimdLevel::Scalar, stretchReference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, stretchSse2},
+                                                             {SimdLevel::Sse2, stretchSse2},
 #endif
-    }};
+                                                         }};
 }  // namespace
 
 void stretch(const Picture &picture, const RECT &src, Surface &surface, const RECT &dest, const RECT &clip) {

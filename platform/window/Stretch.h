@@ -14,10 +14,10 @@ namespace zel::win {
 struct Picture {
     const uint8_t *bits = nullptr;
     int width = 0;
-    int height = 0;        // rows, always positive
-    bool bottomUp = true;  // the first row in memory is the bottom row of the picture
-    int bitCount = 24;     // 8 or 24
-    size_t stride = 0;     // bytes per row, a multiple of 4
+    int height = 0;                     // rows, always positive
+    bool bottomUp = true;               // the first row in memory is the bottom row of the picture
+    int bitCount = 24;                  // 8 or 24
+    size_t stride = 0;                  // bytes per row, a multiple of 4
     const uint32_t *palette = nullptr;  // 8-bit only: 256 entries, 0xFFRRGGBB
 };
 

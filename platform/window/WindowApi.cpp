@@ -53,8 +53,8 @@ HWND zel_create_window(int width, int height) {
 
 int zel_register_class(const ZELWNDCLASS *c) {
     if (!c || !c->className) return 0;
-    return windows().registerClass(zel::win::WindowClass{c->className, c->style, c->proc, c->cursor ? c->cursor : IDC_ARROW,
-                                                         c->background & 0xFFFFFF});
+    return windows().registerClass(zel::win::WindowClass{c->className, c->style, c->proc,
+                                                         c->cursor ? c->cursor : IDC_ARROW, c->background & 0xFFFFFF});
 }
 
 int zel_class_registered(const char *className) { return className && windows().classRegistered(className); }

@@ -167,10 +167,8 @@ bool WindowManager::place(HWND handle, const RECT &rect, bool repaint) {
     const RECT r = w->rect();
     const bool own = w->owner == currentQueue();
     const auto notify = [&](UINT message, LPARAM lParam) {
-        if (own)
-            call(w, message, 0, lParam);
-        else
-            w->owner->post(MSG{handle, message, 0, lParam});
+        if (own) call(w, message, 0, lParam);
+        else w->owner->post(MSG{handle, message, 0, lParam});
     };
     if (changed & 1) notify(WM_MOVE, MAKELPARAM(r.left, r.top));
     if (changed & 2) notify(WM_SIZE, MAKELPARAM(r.right - r.left, r.bottom - r.top));
@@ -439,7 +437,8 @@ bool WindowManager::compose(HWND handle, uint32_t *argb, int width, int height) 
                 if (child->parent != w->handle || !child->visible()) continue;
                 const RECT c = child->rect();
                 const POINT o{origin.x + c.left, origin.y + c.top};
-                self(self, child, o, intersection(clip, RECT{o.x, o.y, o.x + c.right - c.left, o.y + c.bottom - c.top}));
+                self(self, child, o,
+                     intersection(clip, RECT{o.x, o.y, o.x + c.right - c.left, o.y + c.bottom - c.top}));
             }
         };
         add(add, root->second, POINT{0, 0}, all);
@@ -447,17 +446,22 @@ bool WindowManager::compose(HWND handle, uint32_t *argb, int width, int height) 
     std::fill_n(argb, static_cast<size_t>(width) * height, 0u);
     for (const Layer &layer : layers) {
         if (isEmpty(layer.clip)) continue;
-        layer.window->withSurface([&](Surface &s) {
-            const RECT part = intersection(layer.clip, RECT{layer.origin.x, layer.origin.y, layer.origin.x + s.width,
-                                                            layer.origin.y + s.height});
-            for (int y = part.top; y < part.bottom; ++y)
-                std::copy_n(s.pixels + static_cast<size_t>(y - layer.origin.y) * s.width + (part.left - layer.origin.x),
-                            part.right - part.left, argb + static_cast<size_t>(y) * width + part.left);
-        }, false);
+        layer.window->withSurface(
+            [&](Surface &s) {
+                const RECT part = intersection(layer.clip, RECT{layer.origin.x, layer.origin.y,
+                                                                layer.origin.x + s.width, layer.origin.y + s.height});
+                for (int y = part.top; y < part.bottom; ++y)
+                    std::copy_n(
+                        s.pixels + static_cast<size_t>(y - layer.origin.y) * s.width + (part.left - layer.origin.x),
+                        part.right - part.left, argb + static_cast<size_t>(y) * width + part.left);
+            },
+            false);
     }
     return true;
 }
 
-void setWakeHandler(std::function<void()> handler) { WindowManager::currentQueue()->setWakeHandler(std::move(handler)); }
+void setWakeHandler(std::function<void()> handler) {
+    WindowManager::currentQueue()->setWakeHandler(std::move(handler));
+}
 
 }  // namespace zel::win

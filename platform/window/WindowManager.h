@@ -74,7 +74,7 @@ private:
     void threadEnded(const std::shared_ptr<MessageQueue> &queue);
 
     std::mutex mutex_;
-    std::map<HWND, std::shared_ptr<Window>> windows_;  // handles grow, so this is creation order
+    std::map<HWND, std::shared_ptr<Window>> windows_;                    // handles grow, so this is creation order
     std::map<std::string, std::shared_ptr<const WindowClass>> classes_;  // by lower-case name
     std::set<HWND> destroying_;
     HWND foreground_ = nullptr;

@@ -108,7 +108,8 @@ TEST_F(ButtonCaptureTest, PageModeNamesThePagesCropsAndCallsBackBeforeTheNumbere
         XQ_SetPageRect(h, 500, 350, 100, 50);
         XQ_SetShowPageRect(h, 1);
         const std::string ext = jpeg ? ".jpg" : ".bmp";
-        const std::string page7 = text::utf8ToAcp("\u7B2C 7 \u9875") + ext, page8 = text::utf8ToAcp("\u7B2C 8 \u9875") + ext;
+        const std::string page7 = text::utf8ToAcp("\u7B2C 7 \u9875") + ext,
+                          page8 = text::utf8ToAcp("\u7B2C 8 \u9875") + ext;
         press(path, 0, "scan/" + page7);
         press(path, 0, "scan/" + page8);
         XQ_StopView(h);

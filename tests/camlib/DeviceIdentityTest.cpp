@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentityCase{"USB\\VID_FEA7&PID_0031\\0", 5, 0}, IdentityCase{"USB\\VID_FEA7&PID_0050\\0", 6, 0},
                       IdentityCase{"USB\\VID_FEA7&PID_1301\\0", 3, 0},
                       // Case-sensitive: the same text in lower case is an unknown model.
-                      IdentityCase{"usb\\vid_fea7&pid_0030\\0", 0, 0},
-                      IdentityCase{"USB\\VID_FEA7&PID_2113\\0", 0, 1}, IdentityCase{"USB\\VID_FEA7&PID_0113\\0", 0, 1},
+                      IdentityCase{"usb\\vid_fea7&pid_0030\\0", 0, 0}, IdentityCase{"USB\\VID_FEA7&PID_2113\\0", 0, 1},
+                      IdentityCase{"USB\\VID_FEA7&PID_0113\\0", 0, 1},
                       // The first rule that matches decides, before the monochrome texts.
                       IdentityCase{"USB\\VID_FEA7&PID_0113&VID_FEA7&PID_0020", 4, 0},
                       IdentityCase{"USB\\VID_1234&PID_5678\\0", 0, 0}, IdentityCase{"", 0, 0}));

@@ -29,8 +29,8 @@ struct OutlineCase {
     Box snap;
     bool showPage;
     Box page;
-    int scrollX, scrollY;          // XQ_SetScrollOffset, or 0, 0 to keep the view's position
-    std::optional<Box> outline;    // in window pixels; none when nothing is drawn
+    int scrollX, scrollY;        // XQ_SetScrollOffset, or 0, 0 to keep the view's position
+    std::optional<Box> outline;  // in window pixels; none when nothing is drawn
 };
 void PrintTo(const OutlineCase &c, std::ostream *os) { *os << c.name; }
 
@@ -111,7 +111,8 @@ TEST_P(PreviewPixelsTest, PictureAndOutlineWhereTheyBelong) {
     const int left = c.scrollX || c.scrollY ? -c.scrollX : kPreviewX;
     const int top = c.scrollX || c.scrollY ? -c.scrollY : kPreviewY;
 
-    const std::set<std::pair<int, int>> expected = c.outline ? outlinePixels(*c.outline) : std::set<std::pair<int, int>>{};
+    const std::set<std::pair<int, int>> expected =
+        c.outline ? outlinePixels(*c.outline) : std::set<std::pair<int, int>>{};
     std::set<std::pair<int, int>> found;
     for (int y = 0; y < kWindowH; ++y)
         for (int x = 0; x < kWindowW; ++x) {
@@ -145,13 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Picture pixels to window pixels: half size, then the preview's corner (20, 10).
         OutlineCase{"PageScaledIntoThePreview", false, {}, true, {100, 50, 400, 300}, 0, 0, Box{70, 35, 220, 160}},
-        OutlineCase{"SnapBeforePage", true, {200, 100, 600, 400}, true, {100, 50, 400, 300}, 0, 0,
-                    Box{120, 60, 320, 210}},
+        OutlineCase{
+            "SnapBeforePage", true, {200, 100, 600, 400}, true, {100, 50, 400, 300}, 0, 0, Box{120, 60, 320, 210}},
         OutlineCase{"SnapNormalised", true, {600, 400, 200, -20}, false, {}, 0, 0, Box{120, 10, 320, 210}},
-        OutlineCase{"PageClippedToThePreviewsLastPixel", false, {}, true, {0, 0, 4000, 4000}, 0, 0,
-                    Box{20, 10, 339, 249}},
-        OutlineCase{"EmptySnapDrawsNothing", true, {300, 100, 300, 400}, true, {100, 50, 400, 300}, 0, 0,
-                    std::nullopt},
+        OutlineCase{
+            "PageClippedToThePreviewsLastPixel", false, {}, true, {0, 0, 4000, 4000}, 0, 0, Box{20, 10, 339, 249}},
+        OutlineCase{"EmptySnapDrawsNothing", true, {300, 100, 300, 400}, true, {100, 50, 400, 300}, 0, 0, std::nullopt},
         OutlineCase{"EmptyPageIsALine", false, {}, true, {300, 100, 300, 400}, 0, 0, Box{170, 60, 170, 210}},
         OutlineCase{"NothingShown", false, {}, false, {}, 0, 0, std::nullopt},
         // Scrolled by (40, 20): the preview's corner at (-40, -20).

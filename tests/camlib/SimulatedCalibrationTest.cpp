@@ -135,8 +135,8 @@ TEST_P(SimulatedAutoExposure, BringsTheSceneIntoTheBandAndReports) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SimulatedAutoExposure,
                          ::testing::Values(AeCase{"page", 0}, AeCase{"page", 1}, AeCase{"page", 2}, AeCase{"page", 5},
                                            AeCase{"white", 0}, AeCase{"white", 1}, AeCase{"white", 2},
-                                           AeCase{"white", 5}, AeCase{"warm", 0}, AeCase{"warm", 1},
-                                           AeCase{"warm", 2}, AeCase{"warm", 5}));
+                                           AeCase{"white", 5}, AeCase{"warm", 0}, AeCase{"warm", 1}, AeCase{"warm", 2},
+                                           AeCase{"warm", 5}));
 
 TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGreen) {
     HANDLE h = start("warm");
@@ -155,7 +155,8 @@ TEST_F(SimulatedCalibrationTest, WhiteBalanceOnWarmLightSettlesRedAndBlueNearGre
     XQ_StopView(h);
     CapInfo now{};
     XQ_GetCapInfo(h, &now);
-    EXPECT_EQ(done.first & 0xFFFFFF, uintptr_t(now.gainRed) | uintptr_t(now.gainGreen) << 8 | uintptr_t(now.gainBlue) << 16);
+    EXPECT_EQ(done.first & 0xFFFFFF,
+              uintptr_t(now.gainRed) | uintptr_t(now.gainGreen) << 8 | uintptr_t(now.gainBlue) << 16);
     EXPECT_EQ(done.second, uintptr_t(now.exposure));
     std::lock_guard lock(preview.lock);
     const auto a = preview.centre;

@@ -99,7 +99,8 @@ TEST_F(CamlibTest, AStillThatCannotBeWrittenFailsTheCall) {
     EXPECT_EQ(XQ_GetRawFrameToBmp(h, &info_, (missing + ".bmp").c_str()), XQ_ERR_HANDLE);
     EXPECT_EQ(XQ_GetRgbFrameToJpegJVR(h, &info_, nullptr, (missing + ".jpg").c_str(), 80, 0, 0), XQ_ERR_HANDLE);
     // The same calls into a folder that exists succeed.
-    const std::string good = (std::filesystem::temp_directory_path() / ("zel-still-" + std::to_string(getpid()))).string();
+    const std::string good =
+        (std::filesystem::temp_directory_path() / ("zel-still-" + std::to_string(getpid()))).string();
     EXPECT_EQ(XQ_GetRgbFrameToJpeg(h, &info_, nullptr, (good + ".jpg").c_str(), 80), XQ_OK);
     EXPECT_GT(std::filesystem::file_size(good + ".jpg"), 1000u);
     std::filesystem::remove(good + ".jpg");

@@ -58,7 +58,9 @@ TEST(Base64Decode, BytesOutsideTheAlphabetDecodeAsZero) {
     // "QU\nD": the line break counts as value 0 and shifts what follows.
     EXPECT_EQ(decode("QU\nD").bytes, std::string("A\x40\x03", 3));
     // Padding inside the text is only honoured in the last group.
-    EXPECT_EQ(decode("QQ==QUJD").bytes, std::string("A\x3f\xbf" "ABC", 6));
+    EXPECT_EQ(decode("QQ==QUJD").bytes, std::string("A\x3f\xbf"
+                                                    "ABC",
+                                                    6));
 }
 
 // Texts that are not whole groups decode as if padded with '=' to the next multiple of 4;
@@ -69,14 +71,8 @@ TEST(Base64Decode, IncompleteGroupsNeverLeaveTheirBuffers) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"", ""},
-        {"Q", ""},
-        {"QQ", "A"},
-        {"QUI", "AB"},
-        {"QUJDR", "ABC"},
-        {"QUJDRA", "ABCD"},
-        {"QUJDREU", "ABCDE"},
-        {"QUJDRE=", "ABCD"},
+        {"", ""},         {"Q", ""},          {"QQ", "A"},          {"QUI", "AB"},
+        {"QUJDR", "ABC"}, {"QUJDRA", "ABCD"}, {"QUJDREU", "ABCDE"}, {"QUJDRE=", "ABCD"},
         {"QQ==Q", "A"},
     };
     for (const Case &c : cases) {

@@ -108,9 +108,11 @@ TEST(DibImage, EightBitFileImageCarriesTheWholePalette) {
     const std::vector<uint8_t> b = fileImage(image);
     ASSERT_EQ(b.size(), 54u + 1024u + 8u);
     EXPECT_EQ(read32(b, 10), 54u + 1024u);
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.begin() + 62), std::vector<uint8_t>(frame.begin(), frame.begin() + 8));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.begin() + 62),
+              std::vector<uint8_t>(frame.begin(), frame.begin() + 8));
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 62, b.begin() + 54 + 1024), std::vector<uint8_t>(1024 - 8, 0));
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + 1024, b.end()), std::vector<uint8_t>(frame.begin() + 8, frame.end()));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54 + 1024, b.end()),
+              std::vector<uint8_t>(frame.begin() + 8, frame.end()));
 }
 
 TEST(DibImage, LoadsDriverFrames) {
@@ -135,10 +137,8 @@ TEST(DibImage, RefusedFramesLeaveTheImageEmpty) {
     };
     const Case cases[] = {
         {header(4, 4, 32), frame.size()},  // unsupported depth
-        {header(4, 4, 1), frame.size()},
-        {header(0, 4, 24), frame.size()},
-        {header(4, -4, 24), frame.size()},
-        {header(4, 4, 24), 47},  // shorter than 4 rows of 12 bytes
+        {header(4, 4, 1), frame.size()},   {header(0, 4, 24), frame.size()},
+        {header(4, -4, 24), frame.size()}, {header(4, 4, 24), 47},  // shorter than 4 rows of 12 bytes
         {header(4, 4, 8), 1024 + 15},
     };
     for (const Case &c : cases) {
@@ -159,10 +159,22 @@ TEST(DibImage, TurnsTwentyFourBitImagesPixelByPixel) {
         Map map;
     };
     const Case cases[] = {
-        {90, true, [](int x, int y, int, int h) { return std::pair{h - 1 - y, x}; }},
-        {180, false, [](int x, int y, int w, int h) { return std::pair{w - 1 - x, h - 1 - y}; }},
-        {270, true, [](int x, int y, int w, int) { return std::pair{y, w - 1 - x}; }},
-        {45, true, [](int x, int y, int w, int) { return std::pair{y, w - 1 - x}; }},
+        {90, true,
+         [](int x, int y, int, int h) {
+             return std::pair{h - 1 - y, x};
+         }},
+        {180, false,
+         [](int x, int y, int w, int h) {
+             return std::pair{w - 1 - x, h - 1 - y};
+         }},
+        {270, true,
+         [](int x, int y, int w, int) {
+             return std::pair{y, w - 1 - x};
+         }},
+        {45, true,
+         [](int x, int y, int w, int) {
+             return std::pair{y, w - 1 - x};
+         }},
     };
     for (const Case &c : cases) {
         for (auto [w, h] : {std::pair{5, 3}, std::pair{70, 33}}) {  // padded rows; more than one block
@@ -213,8 +225,8 @@ TEST(DibImage, PartsWrittenAsFileImagesEqualTheCutOuts) {
     struct Case {
         int left, top, right, bottom;
     };
-    for (const Case &c : {Case{0, 0, 37, 21}, Case{3, 4, 20, 19}, Case{-5, -5, 50, 50}, Case{10, 10, 10, 15},
-                          Case{40, 0, 50, 5}}) {
+    for (const Case &c :
+         {Case{0, 0, 37, 21}, Case{3, 4, 20, 19}, Case{-5, -5, 50, 50}, Case{10, 10, 10, 15}, Case{40, 0, 50, 5}}) {
         const DibImage cut = image.cutOut(c.left, c.top, c.right, c.bottom);
         std::vector<uint8_t> written(image.fileImageSize(), 0xAA);
         const size_t bytes = image.writePartTo(written.data(), c.left, c.top, c.right, c.bottom);
@@ -374,9 +386,9 @@ TEST(DibImage, CutsOutClippedRectangles) {
         int x0, y0, width, height;  // expected picture area; width 0 = nothing
     };
     const Case cases[] = {
-        {-10, -10, 50, 40, 0, 0, 50, 40}, {20, 30, 25, 32, 20, 30, 5, 2},   {90, 95, 150, 130, 90, 95, 10, 5},
-        {0, 0, 0, 10, 0, 0, 0, 0},        {0, 0, 10, 0, 0, 0, 0, 0},        {0, 0, -5, 10, 0, 0, 0, 0},
-        {0, 101, 10, 120, 0, 0, 0, 0},    {101, 0, 120, 10, 0, 0, 0, 0},    {30, 10, 20, 40, 0, 0, 0, 0},
+        {-10, -10, 50, 40, 0, 0, 50, 40}, {20, 30, 25, 32, 20, 30, 5, 2}, {90, 95, 150, 130, 90, 95, 10, 5},
+        {0, 0, 0, 10, 0, 0, 0, 0},        {0, 0, 10, 0, 0, 0, 0, 0},      {0, 0, -5, 10, 0, 0, 0, 0},
+        {0, 101, 10, 120, 0, 0, 0, 0},    {101, 0, 120, 10, 0, 0, 0, 0},  {30, 10, 20, 40, 0, 0, 0, 0},
         {0, 100, 10, 120, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {

@@ -32,7 +32,6 @@ using namespace zel::capture::test;
 
 constexpr size_t bufferSize = CAPTURE_BMP_BUFFER_BYTES;
 
-
 // A 24-bit BMP file image as a picture addressed from the top left.
 struct Picture {
     int width = 0, height = 0;
@@ -252,7 +251,7 @@ TEST_F(FrameGrabTest, AreasAreClampedScaledAndClipped) {
     // Before any area is set, the first frame places the default: 480 x 640 at the corner.
     EXPECT_TRUE(zel::test::pumpUntil([&] { return selection().width == 480 && selection().height == 640; }));
     struct Case {
-        int x, y, width, height;  // as asked
+        int x, y, width, height;                   // as asked
         int left, top, expectWidth, expectHeight;  // the part stored
     } cases[] = {
         // The box (10, 15)-(750, 1000) reaches past the bottom and is clipped there.

@@ -55,7 +55,8 @@ TEST_F(ProductIdTest, UnlistableClassesAreSkipped) {
 }
 
 TEST_F(ProductIdTest, OnlySixteenPathsPerClassAreLookedAt) {
-    for (int i = 0; i < 16; ++i) attach(classes::usbDevice(), "\\\\?\\usb#vid_1234&pid_" + std::to_string(1000 + i) + "#0" + kUsbClass);
+    for (int i = 0; i < 16; ++i)
+        attach(classes::usbDevice(), "\\\\?\\usb#vid_1234&pid_" + std::to_string(1000 + i) + "#0" + kUsbClass);
     attach(classes::usbDevice(), cameraPath("5&1f2e3d4c&0&2"));
     EXPECT_STREQ(GetProductID_0X(), "");
 }
@@ -78,8 +79,8 @@ TEST_F(ProductIdTest, MatchingRules) {
     const Case cases[] = {
         {cameraPath("5&1f2e3d4c&0&2"), "1f2e3d4c "},
         {"\\\\?\\USB#VID_0AC8&PID_3370#5&1f2e3d4c&0&2" + kUsbClass, ""},  // the marker is case-sensitive
-        {"#vid_0ac8&pid_3370#5&1f2e3d4c&0&2" + kUsbClass, ""},              // marker at the start
-        {"\\\\?\\usb#vid_0ac8&pid_3370#0" + kUsbClass, ""},                  // two pieces only
+        {"#vid_0ac8&pid_3370#5&1f2e3d4c&0&2" + kUsbClass, ""},            // marker at the start
+        {"\\\\?\\usb#vid_0ac8&pid_3370#0" + kUsbClass, ""},               // two pieces only
         {"\\\\?\\usb#vid_0ac8&pid_3370#5&tail" + kUsbClass, "tail#{a5dcbf10-6530-11d2-901f-00c04fb951ed} "},
         {"\\\\?\\usb#vid_0ac8&pid_3370#5&&0" + kUsbClass, " "},
         // Paths are kept to 255 characters: a marker beyond them is not seen.

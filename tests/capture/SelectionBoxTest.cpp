@@ -20,7 +20,6 @@ namespace {
 
 using namespace zel::capture::test;
 
-
 class SelectionBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -41,8 +41,8 @@ TEST(SelectionTrackerTest, DragsMoveResizeInvertAndKeepTheMinimum) {
              Case{SelectionTracker::BottomRight, 30, 20, true, {130, 70, 230, 170}},
              Case{SelectionTracker::Top, 0, -10, true, {100, 40, 200, 140}},
              Case{SelectionTracker::Left, -95, 0, false, {5, 50, 200, 150}},
-             Case{SelectionTracker::Right, -96, 0, false, {100, 50, 108, 150}},   // 8 wide at least
-             Case{SelectionTracker::Right, -150, 0, false, {100, 50, 50, 150}},   // inverted
+             Case{SelectionTracker::Right, -96, 0, false, {100, 50, 108, 150}},  // 8 wide at least
+             Case{SelectionTracker::Right, -150, 0, false, {100, 50, 50, 150}},  // inverted
              Case{SelectionTracker::Bottom, 0, -99, false, {100, 50, 200, 58}},
          }) {
         SelectionTracker t;

@@ -25,7 +25,6 @@ using namespace zel::capture::test;
 
 uint8_t flag(uint8_t &f) { return std::atomic_ref<uint8_t>(f).load(); }
 
-
 struct Rect {
     int left, top, right, bottom;
     bool operator==(const Rect &) const = default;
@@ -185,11 +184,11 @@ uintmax_t recordingBytes(const std::string &path) {
 TEST_F(SessionTest, RecordsAnAviUntilStopped) {
     zel::sim::attachDevice(camera());
     ASSERT_TRUE(start(320, 240));
-    const std::string path = (std::filesystem::temp_directory_path() / ("capture-session-" + std::to_string(getpid()) + ".avi")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("capture-session-" + std::to_string(getpid()) + ".avi")).string();
     std::filesystem::remove(path);
     StartVideo(path.c_str(), 0);
-    ASSERT_TRUE(zel::test::pumpUntil(
-        [&] { return recordingBytes(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return recordingBytes(path) > 20000; }));
     EXPECT_NE(StopVideo(), 0);
     Uninitialize();
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -203,10 +202,9 @@ TEST_F(SessionTest, RecordsAnAviUntilStopped) {
 
     // Closing while a recording runs ends the recording and finishes the file.
     ASSERT_TRUE(Initialize(parent_, &status_, &context_, &captureWindow_) & 0xFF);
-    EXPECT_NE(StopVideo(), 0);  // no recording yet: nothing to stop, the next one still runs
+    EXPECT_NE(StopVideo(), 0);    // no recording yet: nothing to stop, the next one still runs
     StartVideo(path.c_str(), 1);  // the codec comes from the codec choice
-    ASSERT_TRUE(zel::test::pumpUntil(
-        [&] { return recordingBytes(path) > 20000; }));
+    ASSERT_TRUE(zel::test::pumpUntil([&] { return recordingBytes(path) > 20000; }));
     EXPECT_NE(Uninitialize(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 20000u);
     std::filesystem::remove(path);
@@ -223,7 +221,8 @@ TEST_F(SessionTest, RecordedFramesShowTheCard) {
     e.evenLight = true;
     zel::sim::attachDevice(e);
     ASSERT_TRUE(start(318, 238));
-    const std::string path = (std::filesystem::temp_directory_path() / ("capture-card-" + std::to_string(getpid()) + ".avi")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("capture-card-" + std::to_string(getpid()) + ".avi")).string();
     const char *previous = std::getenv("ZEL_AVI_CODEC");
     const std::string restore = previous ? previous : "";
     for (const char *codec : {"MJPG", "DIB "}) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // and output.
 struct Worker {
     pid_t pid = -1;
-    int input = -1;   // closing it starts the grabs
+    int input = -1;  // closing it starts the grabs
     FILE *output = nullptr;
 
     Worker(const std::string &scene, const std::string &folder, int count) {
@@ -92,7 +92,8 @@ TEST(TwoProcessGrabTest, PicturesOfTwoProcessesNeverSwap) {
 
     std::set<std::string> expected, found;
     for (int i = 1; i <= kGrabs; ++i)
-        for (const char *scene : {"white", "dark"}) expected.insert(std::string(scene) + "-" + std::to_string(i) + ".jpg");
+        for (const char *scene : {"white", "dark"})
+            expected.insert(std::string(scene) + "-" + std::to_string(i) + ".jpg");
     for (const auto &entry : fs::directory_iterator(folder.path())) found.insert(entry.path().filename());
     EXPECT_EQ(found, expected);  // every picture, and nothing else
     for (int i = 1; i <= kGrabs; ++i) {

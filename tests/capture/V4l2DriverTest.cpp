@@ -21,7 +21,8 @@ using zel::video::V4l2Driver;
 
 // A camera offering some formats, each at some sizes; S_FMT takes the nearest size.
 struct FakeCamera {
-    FakeCamera(std::vector<uint32_t> f, std::vector<std::pair<int, int>> s) : formats(std::move(f)), sizes(std::move(s)) {}
+    FakeCamera(std::vector<uint32_t> f, std::vector<std::pair<int, int>> s)
+        : formats(std::move(f)), sizes(std::move(s)) {}
     std::vector<uint32_t> formats;
     std::vector<std::pair<int, int>> sizes;
     uint32_t current = 0;

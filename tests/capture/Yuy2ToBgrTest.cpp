@@ -135,7 +135,8 @@ TEST(Yuy2ToBgr, FastPathEqualsReferenceOnRandomFrames) {
     for (auto [w, h] : sizes) {
         const std::vector<uint8_t> frame = randomFrame(w, h, seed++);
         const std::vector<uint8_t> reference = convert(yuy2ToBgrReference, w, h, frame);
-        for (auto [name, f] : fastPaths()) EXPECT_EQ(convert(f, w, h, frame), reference) << name << " " << w << "x" << h;
+        for (auto [name, f] : fastPaths())
+            EXPECT_EQ(convert(f, w, h, frame), reference) << name << " " << w << "x" << h;
     }
 }
 

@@ -16,8 +16,9 @@ namespace {
 
 TEST(AboutBoxGui, AboutBoxRunsModallyUntilOk) {
     IDispatch *control = nullptr;
-    ASSERT_EQ(zel::com::createInstance<zel::control::CZel_CameraCtrl>(IID_IDispatch, reinterpret_cast<void **>(&control)),
-              S_OK);
+    ASSERT_EQ(
+        zel::com::createInstance<zel::control::CZel_CameraCtrl>(IID_IDispatch, reinterpret_cast<void **>(&control)),
+        S_OK);
     // Once the box shows, note what it says and press its OK button.
     QString title, text, ok;
     QTimer poll;

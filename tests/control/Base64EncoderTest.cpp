@@ -64,9 +64,17 @@ std::vector<Path> paths() {
 
 TEST(Base64EncoderTest, Rfc4648VectorsOnEveryPath) {
     const std::pair<const char *, const char *> vectors[] = {
-        {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"M", "TQ=="},
-        {"Ma", "TWE="},    {"abc", "YWJj"},       {"abcd", "YWJjZA=="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"M", "TQ=="},
+        {"Ma", "TWE="},
+        {"abc", "YWJj"},
+        {"abcd", "YWJjZA=="},
         // long enough for the fast path, with every character of the alphabet
         {"The quick brown fox jumps over the lazy dog, 0123456789 times!",
          "VGhlIHF1aWNrIGJyb3duIGZveCBqdW1wcyBvdmVyIHRoZSBsYXp5IGRvZywgMDEyMzQ1Njc4OSB0aW1lcyE="},

@@ -19,10 +19,10 @@ TEST(CameraLayoutTest, FitsTheUprightPictureIntoThePreview) {
     const PictureSize picture = displayedPictureSize(2048, 1536, 5);
     ASSERT_EQ(picture, (PictureSize{1536, 2048}));
     const FitCase cases[] = {
-        {1000, 700, {525, 700, -237, 0}},   // taller picture: height limits, centred across
-        {1023, 768, {576, 768, -222, 0}},   // the width is rounded down to 1020 first
-        {768, 1024, {768, 1024, 0, 0}},     // the picture's own ratio: no scroll
-        {600, 1200, {600, 800, 0, -200}},   // narrower preview: width limits, centred down
+        {1000, 700, {525, 700, -237, 0}},        // taller picture: height limits, centred across
+        {1023, 768, {576, 768, -222, 0}},        // the width is rounded down to 1020 first
+        {768, 1024, {768, 1024, 0, 0}},          // the picture's own ratio: no scroll
+        {600, 1200, {600, 800, 0, -200}},        // narrower preview: width limits, centred down
         {2000, 3000, {1536, 2048, -232, -476}},  // never enlarged beyond the picture
     };
     for (const FitCase &c : cases)

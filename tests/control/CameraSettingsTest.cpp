@@ -15,8 +15,8 @@ struct SliderCase {
 };
 
 TEST(CameraSettings, EachSliderKeepsItsValueAndSendsItsParameter) {
-    for (const SliderCase c : {SliderCase{209, 32, 1}, {249, 14, 2}, {250, 33, 3}, {251, 40, 4}, {252, 48, 5},
-                               {253, 12, 6}, {254, 50, 7}}) {
+    for (const SliderCase c :
+         {SliderCase{209, 32, 1}, {249, 14, 2}, {250, 33, 3}, {251, 40, 4}, {252, 48, 5}, {253, 12, 6}, {254, 50, 7}}) {
         CameraSettings s;
         EXPECT_EQ(s.applySlider(c.id, c.position), c.kind) << c.id;
         EXPECT_EQ(s.sliderValue(c.id), c.position) << c.id;

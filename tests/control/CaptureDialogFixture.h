@@ -111,7 +111,9 @@ protected:
         return result;
     }
 
-    static QPushButton *button(QWidget &w, int id) { return qobject_cast<QPushButton *>(zel::desk::findWidget(&w, id)); }
+    static QPushButton *button(QWidget &w, int id) {
+        return qobject_cast<QPushButton *>(zel::desk::findWidget(&w, id));
+    }
     static QComboBox *dropList(QWidget &w, int id) { return qobject_cast<QComboBox *>(zel::desk::findWidget(&w, id)); }
     static void capture(QWidget &w) { button(w, 236)->click(); }
 
@@ -132,7 +134,9 @@ protected:
         return texts;
     }
     bool photo(const std::string &name) const { return fs::exists(drive_ / ("Photos/" + name)); }
-    QImage photoImage(const std::string &name) const { return QImage(QString::fromStdString(drive_ / ("Photos/" + name))); }
+    QImage photoImage(const std::string &name) const {
+        return QImage(QString::fromStdString(drive_ / ("Photos/" + name)));
+    }
 
     zel::test::ScratchDir drive_;
     // The camera library keeps its calibration files in the current folder.

@@ -275,8 +275,8 @@ struct ChoiceCase {
 };
 
 TEST_F(CaptureDialogTest, WithBothModelsAttachedTheOperatorChooses) {
-    for (const ChoiceCase c : {ChoiceCase{IDNO, true, "您选用的是DV7-P型采集仪"},
-                               ChoiceCase{IDYES, false, "您选用的是DV7-P2型采集仪"}}) {
+    for (const ChoiceCase c :
+         {ChoiceCase{IDNO, true, "您选用的是DV7-P型采集仪"}, ChoiceCase{IDYES, false, "您选用的是DV7-P2型采集仪"}}) {
         zel::dev::DeviceManager::instance().clear();
         ui().clear();
         attach(DeviceEntry::Model::Raw);
@@ -293,9 +293,8 @@ TEST_F(CaptureDialogTest, WithBothModelsAttachedTheOperatorChooses) {
             EXPECT_TRUE(photo("1.jpg"));
         });
         ASSERT_TRUE(scriptPlayed_);
-        const std::vector<std::string> expected = {
-            "您的系统同时接入了两款不同型号的采集仪，请选择您欲使用的采集仪型号",
-            "点击“是”选择DV7-P2型采集仪，“否”选择DV7-P型采集仪", c.confirmation};
+        const std::vector<std::string> expected = {"您的系统同时接入了两款不同型号的采集仪，请选择您欲使用的采集仪型号",
+                                                   "点击“是”选择DV7-P2型采集仪，“否”选择DV7-P型采集仪", c.confirmation};
         const auto shown = messages();
         ASSERT_GE(shown.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), expected);

@@ -41,9 +41,7 @@ protected:
     zel::test::ScopedEnv env;
 };
 
-TEST_F(ConfigIOTest, DefaultsOfANewObject) {
-    EXPECT_EQ(fieldsOf(ConfigIO()), (Fields{20, 2800, 32, 32, 32}));
-}
+TEST_F(ConfigIOTest, DefaultsOfANewObject) { EXPECT_EQ(fieldsOf(ConfigIO()), (Fields{20, 2800, 32, 32, 32})); }
 
 TEST_F(ConfigIOTest, SavesTheTwoLinesWithCrLfOnDriveD) {
     ConfigIO config;
@@ -165,7 +163,8 @@ TEST_F(ConfigIOTest, OnlyAFileOfOurKindIsRead) {
 // Saving never writes through a name planted beside the file: the temporary is new.
 TEST_F(ConfigIOTest, SavingNeverFollowsAPlantedLink) {
     scratch.write("victim", "precious");
-    for (const std::string &name : {"zel_config.xml." + std::to_string(getpid()) + ".tmp", std::string("zel_config.xml.tmp")})
+    for (const std::string &name :
+         {"zel_config.xml." + std::to_string(getpid()) + ".tmp", std::string("zel_config.xml.tmp")})
         std::filesystem::create_symlink(scratch / "victim", scratch / name);
     ConfigIO config;
     ASSERT_TRUE(config.SaveConfig("d:\\zel_config.xml"));

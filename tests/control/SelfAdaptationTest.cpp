@@ -9,8 +9,8 @@ using zel::control::SelfAdaptation;
 using A = SelfAdaptation::Action;
 using Actions = SelfAdaptation::Actions;
 
-const Actions kCompletion = {A::ResetBrightnessTable, A::ShowCompleted, A::WaitOneSecond, A::CloseStatus,
-                             A::EnableCapture, A::UpdateControls};
+const Actions kCompletion = {A::ResetBrightnessTable, A::ShowCompleted, A::WaitOneSecond,
+                             A::CloseStatus,          A::EnableCapture, A::UpdateControls};
 const Actions kQuietExposure = {A::UpdateControls};
 const Actions kAfterWhiteBalance = {A::SendRecord, A::StartExposure, A::RearmCameraButton, A::UpdateControls};
 
@@ -36,8 +36,8 @@ TEST(SelfAdaptation, TheFirstStartAdaptsTheExposureAndEndsWithTheCompletion) {
 TEST(SelfAdaptation, SelfAdaptBalancesThenExposesThenCompletes) {
     SelfAdaptation s;
     s.sessionStart(true);
-    EXPECT_EQ(s.selfAdapt(), (Actions{A::AskForWhitePaper, A::DisableCapture, A::RestartStatus,
-                                      A::ResetBrightnessTable, A::StartWhiteBalance}));
+    EXPECT_EQ(s.selfAdapt(), (Actions{A::AskForWhitePaper, A::DisableCapture, A::RestartStatus, A::ResetBrightnessTable,
+                                      A::StartWhiteBalance}));
     EXPECT_TRUE(s.awbPending());
     EXPECT_EQ(s.whiteBalanceDone(), kAfterWhiteBalance);
     EXPECT_TRUE(s.adapting());

@@ -353,8 +353,8 @@ TEST_F(SettingsDialogTest, TheScriptedOperatorReachesTheSettingsWindow) {
     attach(DeviceEntry::Model::Raw);
     CCaptureDialog dialog;
     run(dialog, [&](CCaptureDialogWindow &w) {
-        zel::desk::Operator op(zel::desk::parseOperatorScript(
-            "click 208\ntext 209 30\ntext 250 40\nselect 214 3\nclick 1\n"));
+        zel::desk::Operator op(
+            zel::desk::parseOperatorScript("click 208\ntext 209 30\ntext 250 40\nselect 214 3\nclick 1\n"));
         QString failed;
         op.setFailureHandler([&](const QString &message) { failed = message; });
         op.start();
@@ -455,14 +455,12 @@ INSTANTIATE_TEST_SUITE_P(Lights, FirstStartOnWhitePaper,
                                            LightCase{"bright_even", "bright", true, 1},
                                            LightCase{"dark_uneven", "dark", false, 1}));
 
-INSTANTIATE_TEST_SUITE_P(Lights, SelfAdaptationOnWhitePaper,
-                         ::testing::Values(LightCase{"normal_uneven", "normal", false, 1},
-                                           LightCase{"normal_even", "normal", true, 1},
-                                           LightCase{"normal_uneven_brighter", "normal", false, 0},
-                                           LightCase{"normal_uneven_darker", "normal", false, 2},
-                                           LightCase{"warm_uneven", "warm", false, 1},
-                                           LightCase{"warm_even", "warm", true, 1},
-                                           LightCase{"bright_uneven", "bright", false, 1},
-                                           LightCase{"bright_even", "bright", true, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Lights, SelfAdaptationOnWhitePaper,
+    ::testing::Values(LightCase{"normal_uneven", "normal", false, 1}, LightCase{"normal_even", "normal", true, 1},
+                      LightCase{"normal_uneven_brighter", "normal", false, 0},
+                      LightCase{"normal_uneven_darker", "normal", false, 2}, LightCase{"warm_uneven", "warm", false, 1},
+                      LightCase{"warm_even", "warm", true, 1}, LightCase{"bright_uneven", "bright", false, 1},
+                      LightCase{"bright_even", "bright", true, 1}));
 
 }  // namespace

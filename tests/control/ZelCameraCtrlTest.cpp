@@ -92,15 +92,19 @@ TEST_F(ZelCameraCtrlTest, SafetyAnswersFollowTheTable) {
         DWORD mask, enabled;
         HRESULT result;
     } sets[] = {
-        {&IID_IDispatch, 1, 1, S_OK},           {&IID_IDispatch, 2, 2, E_FAIL},
-        {&IID_IDispatch, 1, 0, E_FAIL},         {&IID_IDispatch, 3, 3, E_FAIL},
-        {&IID_IPersistStreamInit, 2, 2, S_OK},  {&IID_IPersistMemory, 1, 1, E_FAIL},
-        {&other, 0, 0, S_OK},                   {&other, 1, 1, E_FAIL},
-        {&DIID__DZel_Camera, 1, 1, E_FAIL},     {&IID_IPersistPropertyBag, 0, 0, S_OK},
+        {&IID_IDispatch, 1, 1, S_OK},
+        {&IID_IDispatch, 2, 2, E_FAIL},
+        {&IID_IDispatch, 1, 0, E_FAIL},
+        {&IID_IDispatch, 3, 3, E_FAIL},
+        {&IID_IPersistStreamInit, 2, 2, S_OK},
+        {&IID_IPersistMemory, 1, 1, E_FAIL},
+        {&other, 0, 0, S_OK},
+        {&other, 1, 1, E_FAIL},
+        {&DIID__DZel_Camera, 1, 1, E_FAIL},
+        {&IID_IPersistPropertyBag, 0, 0, S_OK},
     };
     for (const SetCase &c : sets)
-        EXPECT_EQ(safety->SetInterfaceSafetyOptions(*c.iid, c.mask, c.enabled), c.result)
-            << c.mask << "/" << c.enabled;
+        EXPECT_EQ(safety->SetInterfaceSafetyOptions(*c.iid, c.mask, c.enabled), c.result) << c.mask << "/" << c.enabled;
     safety->Release();
 }
 
@@ -148,8 +152,8 @@ TEST_F(ZelCameraCtrlTest, SaveFileReachesEverySinkWithFourByReferenceStrings) {
     const uint8_t content[] = {'a', 'b', 'c'};
     events->FireZel_SaveFile("3", "D:\\Photos\\照片.jpg", "照片.jpg", content);
     for (Sink *sink : sinks)
-        EXPECT_EQ(sink->events, (std::vector<std::vector<std::u16string>>{
-                                    {u"3", u"D:\\Photos\\照片.jpg", u"照片.jpg", u"YWJj"}}));
+        EXPECT_EQ(sink->events,
+                  (std::vector<std::vector<std::u16string>>{{u"3", u"D:\\Photos\\照片.jpg", u"照片.jpg", u"YWJj"}}));
     // Both sinks saw the same four strings: one set per event, not one per sink.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(sinks[0]->slots[i], sinks[1]->slots[i]);
 

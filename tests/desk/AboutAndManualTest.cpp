@@ -31,9 +31,11 @@ TEST(AboutDialog, ShowsTheVersionAndOkCloses) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
     EXPECT_EQ(CAboutDialog::versionText(), QStringLiteral("版本") + QStringLiteral(PROJECT_VERSION_TEXT));
     bool versionShown = false;
-    for (const QLabel *label : about.findChildren<QLabel *>()) versionShown |= label->text() == CAboutDialog::versionText();
+    for (const QLabel *label : about.findChildren<QLabel *>())
+        versionShown |= label->text() == CAboutDialog::versionText();
     EXPECT_TRUE(versionShown);
-    QTimer::singleShot(0, &about, [&] { qobject_cast<QPushButton *>(findWidget(&about, CAboutDialog::kOkId))->click(); });
+    QTimer::singleShot(0, &about,
+                       [&] { qobject_cast<QPushButton *>(findWidget(&about, CAboutDialog::kOkId))->click(); });
     EXPECT_EQ(about.exec(), QDialog::Accepted);
 }
 

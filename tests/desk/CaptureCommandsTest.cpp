@@ -34,7 +34,9 @@ TEST(CaptureCommands, PathsJoinTheFolderAndTheStampDirectly) {
 
 TEST(CaptureCommands, IntervalIsTheLeadingDecimalInteger) {
     const std::pair<const char *, int> cases[] = {
-        {"5", 5}, {"3abc", 3}, {"", 0}, {"abc", 0}, {"0", 0}, {"  12 s", 12}, {"-4", -4}, {"+7", 7}, {"99999999999", INT_MAX},
+        {"5", 5},   {"3abc", 3}, {"", 0},
+        {"abc", 0}, {"0", 0},    {"  12 s", 12},
+        {"-4", -4}, {"+7", 7},   {"99999999999", INT_MAX},
     };
     for (const auto &[text, value] : cases) EXPECT_EQ(parseInterval(text), value) << text;
 }
@@ -101,20 +103,21 @@ TEST(EnablingTable, EachModeSetsItsColumn) {
     using namespace ids;
     // id: previewing, stopped, viewing (-1 = unchanged)
     const int rows[][4] = {
-        {previewButton, 0, 1, 1},      {captureButton, 1, 0, 0},      {lockButton, 1, 0, 0},
-        {zoomInButton, 0, -1, 1},      {zoomOutButton, 0, -1, 1},     {actualSizeButton, 0, -1, 1},
-        {startPreview, 0, 1, 1},       {stopPreview, 1, 0, 0},        {captureOne, 1, 0, 0},
-        {startTimed, 1, 0, 0},         {stopTimed, 1, 0, 0},          {lockBox, 1, 0, 0},
-        {unlockBox, 1, 0, 0},          {rotateRight, 1, 0, 0},        {rotateLeft, 1, 0, 0},
-        {videoSettings, 1, 0, 0},      {zoomInPicture, 0, -1, 1},     {zoomOutPicture, 0, -1, 1},
-        {actualSizePicture, 0, -1, 1}, {startRecording, 1, 0, 0},     {stopRecording, 1, 0, 0},
-        {closeButton, -1, -1, -1},     {paperList, -1, -1, -1},       {formatList, -1, -1, -1},
-        {intervalEdit, -1, -1, -1},    {exitProgram, -1, -1, -1},     {about, -1, -1, -1},
+        {previewButton, 0, 1, 1},      {captureButton, 1, 0, 0},  {lockButton, 1, 0, 0},
+        {zoomInButton, 0, -1, 1},      {zoomOutButton, 0, -1, 1}, {actualSizeButton, 0, -1, 1},
+        {startPreview, 0, 1, 1},       {stopPreview, 1, 0, 0},    {captureOne, 1, 0, 0},
+        {startTimed, 1, 0, 0},         {stopTimed, 1, 0, 0},      {lockBox, 1, 0, 0},
+        {unlockBox, 1, 0, 0},          {rotateRight, 1, 0, 0},    {rotateLeft, 1, 0, 0},
+        {videoSettings, 1, 0, 0},      {zoomInPicture, 0, -1, 1}, {zoomOutPicture, 0, -1, 1},
+        {actualSizePicture, 0, -1, 1}, {startRecording, 1, 0, 0}, {stopRecording, 1, 0, 0},
+        {closeButton, -1, -1, -1},     {paperList, -1, -1, -1},   {formatList, -1, -1, -1},
+        {intervalEdit, -1, -1, -1},    {exitProgram, -1, -1, -1}, {about, -1, -1, -1},
         {userManual, -1, -1, -1},      {savePath, -1, -1, -1},
     };
     const WindowMode modes[] = {WindowMode::Previewing, WindowMode::Stopped, WindowMode::Viewing};
     for (const auto &row : rows)
-        for (int m = 0; m < 3; ++m) EXPECT_EQ(stateIn(enablingFor(modes[m]), row[0]), row[m + 1]) << row[0] << " mode " << m;
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(stateIn(enablingFor(modes[m]), row[0]), row[m + 1]) << row[0] << " mode " << m;
 }
 
 TEST(EnablingTable, StartupChangesOnlyWhatDiffersFromTheResource) {

@@ -74,9 +74,8 @@ TEST_F(DeskImageListTest, ListsTheSaveFolderAndOpensOnlyBmpAndJpg) {
     auto *area = new QFrame(&window);
     area->setGeometry(0, 0, 300, 200);
     PictureView view(area, new QScrollBar(Qt::Horizontal, &window), new QScrollBar(Qt::Vertical, &window));
-    QObject::connect(&list, &DeskImageList::pictureActivated, &view, [&](const QString &name) {
-        view.open(QString::fromStdString(folder) + name);
-    });
+    QObject::connect(&list, &DeskImageList::pictureActivated, &view,
+                     [&](const QString &name) { view.open(QString::fromStdString(folder) + name); });
     QSignalSpy activated(&list, &DeskImageList::pictureActivated);
     list.show();
     for (int i = 0; i < 3; ++i) {

@@ -110,7 +110,7 @@ TEST_F(PictureViewTest, LargePictureOpensAtItsOwnSizeWithBothBars) {
     EXPECT_FALSE(horizontal->isVisible());
     EXPECT_EQ(shown().pixel(350, 100), area->palette().window().color().rgb());  // beside the picture
     EXPECT_EQ(shown().pixel(100, 250), area->palette().window().color().rgb());  // below it
-    view->zoomOut();  // would reach 171: refused
+    view->zoomOut();                                                             // would reach 171: refused
     EXPECT_TRUE(view->zoomOutBlocked());
     EXPECT_EQ(view->drawnSize(), QSize(320, 214));
     view->actualSize();

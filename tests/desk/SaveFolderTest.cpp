@@ -114,7 +114,6 @@ TEST_F(SaveFolderTest, HostFoldersFromTheBrowser) {
     EXPECT_EQ(folderFromBrowser("D:\\scan"), "D:\\scan");
     EXPECT_EQ(folderFromBrowser("/home/u//scan/"), "/home/u/scan");
 
-
     EXPECT_EQ(saveFolderFor("D:\\scan"), "D:\\\\scan\\\\");
     EXPECT_EQ(saveFolderFor("/home/u/scan"), "/home/u/scan/");
     EXPECT_EQ(saveFolderFor("/"), "/");

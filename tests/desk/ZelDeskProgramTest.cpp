@@ -71,21 +71,24 @@ TEST_F(ZelDeskProgramTest, CaptureStoresAStampedJpegAndBmp) {
 }
 
 TEST_F(ZelDeskProgramTest, TimedCaptureStoresPicturesUntilStopped) {
-    const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame + "text 223 1\nclick 32777\nwait 4500\nclick 32778\nwait 1200\nclose\n");
+    const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame +
+                                      "text 223 1\nclick 32777\nwait 4500\nclick 32778\nwait 1200\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_GE(r.jpegs.size(), 2);
     EXPECT_LE(r.jpegs.size(), 7);
 }
 
 TEST_F(ZelDeskProgramTest, TheCameraButtonStoresAPicture) {
-    const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame + "button\nwait 1500\nbutton\nwait 1500\nclose\n");
+    const ProgramRun r =
+        run(uvc, "wait-for 208 enabled\n" + firstFrame + "button\nwait 1500\nbutton\nwait 1500\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_GE(r.jpegs.size(), 1);
     EXPECT_TRUE(r.bmps.isEmpty());
 }
 
 TEST_F(ZelDeskProgramTest, RecordingGoesIntoTheVideoFolder) {
-    const ProgramRun r = run(uvc, "wait-for 32773 enabled\n" + firstFrame + "click 32773\nwait 1500\nclick 32774\nclose\n");
+    const ProgramRun r =
+        run(uvc, "wait-for 32773 enabled\n" + firstFrame + "click 32773\nwait 1500\nclick 32774\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     const QFileInfoList videos = QDir(dir_.filePath("Video")).entryInfoList({"*.avi"}, QDir::Files);
     ASSERT_EQ(videos.size(), 1);
@@ -96,8 +99,9 @@ TEST_F(ZelDeskProgramTest, RecordingGoesIntoTheVideoFolder) {
 TEST_F(ZelDeskProgramTest, TheChosenSavePathTakesTheNextPicture) {
     const QString chosen = dir_.filePath("chosen");
     ASSERT_TRUE(QDir().mkpath(chosen));
-    const ProgramRun r = run(uvc, "wait-for 208 enabled\n" + firstFrame + "click 32792\nwait-for 1001 shown\nclick 201\nfolder " +
-                                      chosen + "\nclick 4\nclick 208\nclose\n");
+    const ProgramRun r =
+        run(uvc, "wait-for 208 enabled\n" + firstFrame + "click 32792\nwait-for 1001 shown\nclick 201\nfolder " +
+                     chosen + "\nclick 4\nclick 208\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
     EXPECT_TRUE(r.jpegs.isEmpty());
     EXPECT_EQ(QDir(chosen).entryList({"*.jpg"}, QDir::Files).size(), 1);

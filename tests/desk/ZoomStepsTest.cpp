@@ -31,9 +31,8 @@ TEST(ZoomSteps, LargePictureOpensAtItsOwnSizeAndZoomsOutTo200) {
     EXPECT_TRUE(state.zoomInBlocked);
     EXPECT_FALSE(zoomIn(state, &w, &h));  // never larger than its own size
 
-    const std::vector<std::pair<int, int>> steps = {{2400, 1600}, {1920, 1280}, {1536, 1024}, {1228, 819},
-                                                    {982, 655},   {785, 524},   {628, 419},   {502, 335},
-                                                    {401, 268},   {320, 214}};
+    const std::vector<std::pair<int, int>> steps = {{2400, 1600}, {1920, 1280}, {1536, 1024}, {1228, 819}, {982, 655},
+                                                    {785, 524},   {628, 419},   {502, 335},   {401, 268},  {320, 214}};
     for (const auto &expected : steps) {
         ASSERT_TRUE(zoomOut(state, &w, &h));
         EXPECT_EQ(std::make_pair(w, h), expected);
@@ -83,10 +82,12 @@ TEST(ScrollRules, CodesMoveTheOffset) {
     };
     const int max = 100, thumb = 42;
     const Case cases[] = {
-        {ScrollCode::LineUp, 0, std::nullopt},  {ScrollCode::LineUp, 3, 0},       {ScrollCode::LineUp, 50, 45},
-        {ScrollCode::LineDown, 100, std::nullopt}, {ScrollCode::LineDown, 97, 100}, {ScrollCode::LineDown, 50, 55},
-        {ScrollCode::ThumbTrack, 50, 42},       {ScrollCode::Top, 50, 0},         {ScrollCode::Bottom, 50, 100},
-        {ScrollCode::PageUp, 50, 50},           {ScrollCode::PageDown, 50, 50},   {ScrollCode::ThumbPosition, 50, 50},
+        {ScrollCode::LineUp, 0, std::nullopt}, {ScrollCode::LineUp, 3, 0},
+        {ScrollCode::LineUp, 50, 45},          {ScrollCode::LineDown, 100, std::nullopt},
+        {ScrollCode::LineDown, 97, 100},       {ScrollCode::LineDown, 50, 55},
+        {ScrollCode::ThumbTrack, 50, 42},      {ScrollCode::Top, 50, 0},
+        {ScrollCode::Bottom, 50, 100},         {ScrollCode::PageUp, 50, 50},
+        {ScrollCode::PageDown, 50, 50},        {ScrollCode::ThumbPosition, 50, 50},
         {ScrollCode::EndScroll, 50, 50},
     };
     for (const Case &c : cases)

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::snprintf(expected, sizeof expected,
                   "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n"
                   "<CameraInfo Contrast=\"%d\" Exposure=\"%d\" RGain=\"%d\" GGain=\"%d\" BGain=\"%d\" />\r\n",
-                  int(config.GetContrast()), int(config.GetExposure()), int(config.GetRGain()),
-                  int(config.GetGGain()), int(config.GetBGain()));
+                  int(config.GetContrast()), int(config.GetExposure()), int(config.GetRGain()), int(config.GetGGain()),
+                  int(config.GetBGain()));
     if (readText(saved) != expected) std::abort();
     ConfigIO reloaded;
     reloaded.SetContrast(~config.GetContrast());

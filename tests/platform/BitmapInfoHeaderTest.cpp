@@ -25,8 +25,9 @@ TEST(BitmapInfoHeaderTest, StridePadsWholePixelsToFourBytes) {
         int width, bits;
         size_t stride;
     };
-    for (const Case c : {Case{1, 24, 4}, Case{2, 24, 8}, Case{3, 24, 12}, Case{5, 24, 16}, Case{1, 8, 4}, Case{4, 8, 4},
-                         Case{5, 8, 8}, Case{3, 16, 8}, Case{3, 32, 12}, Case{1, 4, 4}, Case{9, 4, 8}, Case{0, 24, 0}}) {
+    for (const Case c :
+         {Case{1, 24, 4}, Case{2, 24, 8}, Case{3, 24, 12}, Case{5, 24, 16}, Case{1, 8, 4}, Case{4, 8, 4}, Case{5, 8, 8},
+          Case{3, 16, 8}, Case{3, 32, 12}, Case{1, 4, 4}, Case{9, 4, 8}, Case{0, 24, 0}}) {
         EXPECT_EQ(BitmapInfoHeader::stride(c.width, c.bits), c.stride) << c.width << " x " << c.bits;
     }
     EXPECT_EQ(BitmapInfoHeader::paletteEntries(8), 256);

@@ -39,7 +39,8 @@ TEST(BmpFileTest, RoundTripsPaddedRowsAndThePalette) {
         const std::vector<uint8_t> rows = pattern(c.width, c.height, c.bits);
         std::vector<uint8_t> palette;
         if (c.bits == 8)
-            for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
+            for (int i = 0; i < 256; ++i)
+                palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0});
         const BitmapInfoHeader info = BitmapInfoHeader::forPicture(c.width, c.height, c.bits);
         const std::string path = dir / "picture.bmp";
         ASSERT_TRUE(writeBmpFile(path, info, palette, rows.data(), used));

@@ -63,8 +63,8 @@ TEST(Bstr, NullIsTheEmptyString) {
 TEST(Bstr, ConvertsFromAndToTheSystemCodePage) {
     zel::test::ScopedEnv env;
     struct Case {
-        const char *acp;        // ZEL_ACP
-        std::string bytes;      // in that code page
+        const char *acp;    // ZEL_ACP
+        std::string bytes;  // in that code page
         std::u16string wide;
     } cases[] = {
         {"CP936", "\xD6\xD0\xCE\xC4 D:\\Photos\\1.jpg", u"\u4e2d\u6587 D:\\Photos\\1.jpg"},
@@ -89,7 +89,7 @@ TEST(Bstr, ConvertsFromAndToTheSystemCodePage) {
     }
     env.set("ZEL_ACP", "CP936");
     EXPECT_EQ(Bstr::fromUtf8("\xE5\xAE\x8C").toAcp(), "\xCD\xEA");  // UTF-8 in, GBK out
-    EXPECT_EQ(Bstr(u"a\U0001F600").toAcp(), "a?");                      // what GBK lacks
+    EXPECT_EQ(Bstr(u"a\U0001F600").toAcp(), "a?");                  // what GBK lacks
 }
 
 TEST(Bstr, OwnsOneStringAndHandsOutItsSlot) {

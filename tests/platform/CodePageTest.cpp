@@ -49,12 +49,16 @@ TEST(CodePage, InvalidInputBecomesReplacementCharacters) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"a\xFF" "b", CodePage::Utf8, u"a\uFFFDb"},
-        {"a\xE7\x85", CodePage::Utf8, u"a\uFFFD"},          // cut off at the end
-        {"\xC0\xAF", CodePage::Utf8, u"\uFFFD\uFFFD"},       // overlong form of '/'
+        {"a\xFF"
+         "b",
+         CodePage::Utf8, u"a\uFFFDb"},
+        {"a\xE7\x85", CodePage::Utf8, u"a\uFFFD"},                // cut off at the end
+        {"\xC0\xAF", CodePage::Utf8, u"\uFFFD\uFFFD"},            // overlong form of '/'
         {"\xED\xA0\x80", CodePage::Utf8, u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-        {"a\x81", CodePage::Gbk, u"a\uFFFD"},                // lead byte without trail byte
-        {"\xFF" "b", CodePage::Gbk, u"\uFFFDb"},
+        {"a\x81", CodePage::Gbk, u"a\uFFFD"},                     // lead byte without trail byte
+        {"\xFF"
+         "b",
+         CodePage::Gbk, u"\uFFFDb"},
     };
     for (const Case &c : cases) {
         bool replaced = false;

@@ -24,7 +24,8 @@ const ZELTLFUNC probeMethods[] = {
     {2, "Swap", nullptr, VT_EMPTY, 1, swapParams},
     {3, "Take", nullptr, VT_EMPTY, 2, takeParams},
 };
-const ZELTLTYPE probeType = {"_DProbe", &DIID_Probe, TKIND_DISPATCH, TYPEFLAG_FDISPATCHABLE, nullptr, 3, probeMethods, 0, nullptr};
+const ZELTLTYPE probeType = {"_DProbe",    &DIID_Probe, TKIND_DISPATCH, TYPEFLAG_FDISPATCHABLE, nullptr, 3,
+                             probeMethods, 0,           nullptr};
 
 class Probe final : public Implements<Dispatcher, ConnectionPoints> {
 public:
@@ -53,9 +54,7 @@ private:
             SysFreeString(*args.bstrRef(0));
             *args.bstrRef(0) = SysAllocString(u"swapped");
             return S_OK;
-        default:
-            taken = Bstr::view(args.asBstr(0));
-            return S_OK;
+        default: taken = Bstr::view(args.asBstr(0)); return S_OK;
         }
     }
     int *alive_;
@@ -89,7 +88,9 @@ private:
 
 class ComObject : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(createInstance<Probe>(IID_IDispatch, reinterpret_cast<void **>(&probe), &alive), S_OK); }
+    void SetUp() override {
+        ASSERT_EQ(createInstance<Probe>(IID_IDispatch, reinterpret_cast<void **>(&probe), &alive), S_OK);
+    }
     void TearDown() override {
         if (probe) probe->Release();
         EXPECT_EQ(alive, 0);
@@ -205,7 +206,8 @@ TEST_F(ComObject, InvokeChecksAndConvertsArguments) {
     DISPID named = 0;
     VARIANT two[2] = {i4(1), i4(2)};
     DISPPARAMS withNames{two, &named, 2, 1};
-    EXPECT_EQ(probe->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &withNames, nullptr, nullptr, nullptr), DISP_E_NONAMEDARGS);
+    EXPECT_EQ(probe->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &withNames, nullptr, nullptr, nullptr),
+              DISP_E_NONAMEDARGS);
 }
 
 TEST_F(ComObject, ByReferenceStringsComeBackAndByValueOnesStayPut) {

@@ -87,9 +87,11 @@ TEST_F(ComRegistry, CreatesRegisteredObjectsAndKeepsTheModuleWhileTheyLive) {
     EXPECT_TRUE(clsid == CLSID_Echo);
 
     IClassFactory *factory = nullptr;
-    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
+              S_OK);
     IUnknown *object = nullptr;
-    EXPECT_EQ(factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void **>(&object)), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(factory, IID_IUnknown, reinterpret_cast<void **>(&object)),
+              CLASS_E_NOAGGREGATION);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, reinterpret_cast<void **>(&object)), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void **>(&object)), S_OK);
@@ -101,12 +103,14 @@ TEST_F(ComRegistry, CreatesRegisteredObjectsAndKeepsTheModuleWhileTheyLive) {
     EXPECT_EQ(canUnload(), S_OK);
 
     // A held class object keeps the module too, and so does LockServer until unlocked.
-    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
+              S_OK);
     EXPECT_EQ(canUnload(), S_FALSE);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
     factory->Release();
     EXPECT_EQ(canUnload(), S_FALSE);
-    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+    ASSERT_EQ(CoGetClassObject(CLSID_Echo, CLSCTX_ALL, nullptr, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
+              S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     factory->Release();
     EXPECT_EQ(canUnload(), S_OK);

@@ -28,9 +28,9 @@ TEST(CapInfoWireTest, LittleEndianFieldsAtTheirOffsets) {
     c.deviceStatus = 0xA0B0C0D0;
     uint8_t wire[CapInfoWire::size];
     c.encode(wire);
-    const uint8_t expected[36] = {0x44, 0x33, 0x22, 0x11, 0x00, 0x06, 0, 0, 0x00, 0x08, 0, 0, 8,    0,    0,    0,
-                                  0x04, 0x03, 0x02, 0x01, 0x82, 0x01, 0, 0, 40,   50,   60, 1, 9, 8, 7, 6,
-                                  0xD0, 0xC0, 0xB0, 0xA0};
+    const uint8_t expected[36] = {0x44, 0x33, 0x22, 0x11, 0x00, 0x06, 0,    0,    0x00, 0x08, 0,    0,
+                                  8,    0,    0,    0,    0x04, 0x03, 0x02, 0x01, 0x82, 0x01, 0,    0,
+                                  40,   50,   60,   1,    9,    8,    7,    6,    0xD0, 0xC0, 0xB0, 0xA0};
     EXPECT_EQ(0, std::memcmp(wire, expected, sizeof expected));
     EXPECT_EQ(CapInfoWire::decode(wire), c);
 }

@@ -29,8 +29,8 @@ protected:
 
 TEST_F(DynamicLibraryTest, HostFileNames) {
     const std::pair<const char *, const char *> cases[] = {
-        {"Capture.dll", "libCapture.so"}, {"jpgdll.DLL", "libjpgdll.so"},   {"UVCXUControl", "libUVCXUControl.so"},
-        {"dir\\X.dll", "libX.so"},        {"libfoo.so", "libfoo.so"},       {"a.b.dll", "liba.b.so"},
+        {"Capture.dll", "libCapture.so"}, {"jpgdll.DLL", "libjpgdll.so"}, {"UVCXUControl", "libUVCXUControl.so"},
+        {"dir\\X.dll", "libX.so"},        {"libfoo.so", "libfoo.so"},     {"a.b.dll", "liba.b.so"},
     };
     for (const auto &[name, file] : cases) EXPECT_EQ(DynamicLibrary::hostFileName(name), file) << name;
 }

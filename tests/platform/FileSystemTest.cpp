@@ -134,7 +134,8 @@ TEST_F(FileSystemTest, MovesAndRenames) {
 }
 
 TEST_F(FileSystemTest, MovesAcrossFileSystems) {
-    struct stat shm {}, tmp {};
+    struct stat shm {
+    }, tmp{};
     if (stat("/dev/shm", &shm) != 0 || stat(scratch.path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
         GTEST_SKIP() << "no second file system at hand";
     const std::string target = "/dev/shm/zel-move-" + std::to_string(getpid());

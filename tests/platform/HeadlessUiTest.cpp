@@ -24,9 +24,15 @@ protected:
 
 TEST_F(HeadlessUiTest, MessageBoxesPressTheFirstButtonByDefault) {
     const std::pair<unsigned, int> cases[] = {
-        {MB_OK, IDOK},           {MB_OKCANCEL, IDOK},          {MB_YESNO, IDYES},
-        {MB_YESNOCANCEL, IDYES}, {MB_YESNO | MB_ICONQUESTION, IDYES}, {MB_RETRYCANCEL, IDRETRY},
-        {MB_ABORTRETRYIGNORE, IDABORT}, {MB_ICONWARNING, IDOK},  {0xFu, IDOK},  // an unknown type has OK
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_YESNO, IDYES},
+        {MB_YESNOCANCEL, IDYES},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_ICONWARNING, IDOK},
+        {0xFu, IDOK},  // an unknown type has OK
     };
     for (const auto &[flags, answer] : cases) EXPECT_EQ(messageBox(nullptr, "t", "c", flags), answer) << flags;
 }
@@ -59,8 +65,12 @@ TEST_F(HeadlessUiTest, PrintsAndRecordsEveryText) {
 
 TEST_F(HeadlessUiTest, CodecChoiceFollowsTheSetting) {
     const std::pair<std::optional<std::string>, uint32_t> cases[] = {
-        {std::nullopt, makeFourCC('M', 'J', 'P', 'G')}, {"XVID", makeFourCC('X', 'V', 'I', 'D')},
-        {"0", 0u},  {"DIB ", 0u}, {"DIB", 0u}, {"toolong", makeFourCC('M', 'J', 'P', 'G')},
+        {std::nullopt, makeFourCC('M', 'J', 'P', 'G')},
+        {"XVID", makeFourCC('X', 'V', 'I', 'D')},
+        {"0", 0u},
+        {"DIB ", 0u},
+        {"DIB", 0u},
+        {"toolong", makeFourCC('M', 'J', 'P', 'G')},
     };
     for (const auto &[value, code] : cases) {
         env.set("ZEL_AVI_CODEC", value);

@@ -39,7 +39,8 @@ TEST(IniDocument, ReadsLikeThePrivateProfileFunctions) {
         {"Missing", "ImagePath", std::nullopt},
         {"Path", "Missing", std::nullopt},
     };
-    for (const auto &[section, key, expected] : cases) EXPECT_EQ(doc.value(section, key), expected) << section << "/" << key;
+    for (const auto &[section, key, expected] : cases)
+        EXPECT_EQ(doc.value(section, key), expected) << section << "/" << key;
     EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"Path", "path", "Other"}));
     EXPECT_EQ(doc.keyNames("path"), (std::vector<std::string>{"ImagePath", "Quoted", "single", "half", "empty"}));
 }
@@ -57,8 +58,9 @@ TEST(IniDocument, WritesInPlaceAndAddsWhatIsMissing) {
     EXPECT_TRUE(doc.set("path", "IMAGEPATH", "D:\\\\new\\\\"));
     EXPECT_TRUE(doc.set("Path", "Added", "2"));
     EXPECT_TRUE(doc.set("New", "k", " v "));
-    EXPECT_EQ(doc.text(),
-              "; settings\r\n[Path]\r\nImagePath=D:\\\\new\\\\\r\nAdded=2\r\n\r\n[Next]\r\nx=1\r\n\r\n[New]\r\nk= v \r\n");
+    EXPECT_EQ(
+        doc.text(),
+        "; settings\r\n[Path]\r\nImagePath=D:\\\\new\\\\\r\nAdded=2\r\n\r\n[Next]\r\nx=1\r\n\r\n[New]\r\nk= v \r\n");
     IniDocument empty;
     EXPECT_TRUE(empty.set("Path", "ImagePath", "Photos"));
     EXPECT_EQ(empty.text(), "[Path]\nImagePath=Photos\n");
@@ -75,7 +77,7 @@ TEST(IniDocument, RemovesKeysAndSections) {
 
 TEST(IniDocument, RefusesWhatWouldBreakTheFile) {
     const std::tuple<const char *, const char *, const char *> bad[] = {
-        {"Path", "k", "two\nlines"}, {"Pa]th", "k", "v"}, {"", "k", "v"},     {"Path", "", "v"},
+        {"Path", "k", "two\nlines"}, {"Pa]th", "k", "v"}, {"", "k", "v"},      {"Path", "", "v"},
         {"Path", "a=b", "v"},        {"Path", ";k", "v"}, {"Path", "[k", "v"}, {"Pa\rth", "k", "v"},
     };
     for (const auto &[section, key, value] : bad) {

@@ -12,12 +12,22 @@ TEST(NameMatch, ListingPatterns) {
         bool match;
     };
     const Case cases[] = {
-        {"*.*", "a.jpg", true},     {"*.*", "noext", true},      {"*.*", ".", true},
-        {"*", "a.b.c", true},       {"*.jpg", "A.JPG", true},    {"*.jpg", "a.jpeg", false},
-        {"?.jpg", "1.jpg", true},   {"?.jpg", "12.jpg", false},  {"a*.*", "abc", true},
-        {"a.*", "ab.c", false},     {"*.", "noext", true},       {"*.", "a.b", false},
-        {"a.", "a", true},          {"*a*b", "xxaYYb", true},    {"*a*b", "xxaYYbc", false},
-        {"\xE7\x85\xA7?", "\xE7\x85\xA7\xE7\x89\x87", true},    // '?' is one character, not one byte
+        {"*.*", "a.jpg", true},
+        {"*.*", "noext", true},
+        {"*.*", ".", true},
+        {"*", "a.b.c", true},
+        {"*.jpg", "A.JPG", true},
+        {"*.jpg", "a.jpeg", false},
+        {"?.jpg", "1.jpg", true},
+        {"?.jpg", "12.jpg", false},
+        {"a*.*", "abc", true},
+        {"a.*", "ab.c", false},
+        {"*.", "noext", true},
+        {"*.", "a.b", false},
+        {"a.", "a", true},
+        {"*a*b", "xxaYYb", true},
+        {"*a*b", "xxaYYbc", false},
+        {"\xE7\x85\xA7?", "\xE7\x85\xA7\xE7\x89\x87", true},  // '?' is one character, not one byte
         {"report.TXT", "Report.txt", true},
     };
     for (const Case &c : cases) EXPECT_EQ(matchesPattern(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;

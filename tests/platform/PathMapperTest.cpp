@@ -34,13 +34,13 @@ protected:
 TEST_F(PathMapperTest, MapsWindowsFormPaths) {
     const std::pair<std::string, std::string> cases[] = {
         {"D:\\Photos\\1.jpg", "drives/d/Photos/1.jpg"},
-        {"d:/photos//a.jpg", "drives/d/Photos/A.JPG"},           // both separators, case found
-        {"D:\\\\Photos\\\\new\\\\", "drives/d/Photos/new"},       // the doubled stored form
+        {"d:/photos//a.jpg", "drives/d/Photos/A.JPG"},       // both separators, case found
+        {"D:\\\\Photos\\\\new\\\\", "drives/d/Photos/new"},  // the doubled stored form
         {"D:\\Photos\\.\\x\\..\\a.jpg", "drives/d/Photos/A.JPG"},
-        {"D:\\..\\..\\a", "drives/d/a"},                          // never above the drive's root
+        {"D:\\..\\..\\a", "drives/d/a"},  // never above the drive's root
         {"D:", "drives/d"},
         {"d:a.txt", "drives/d/a.txt"},
-        {"D:\\Photos\\name. .", "drives/d/Photos/name"},          // trailing dots and spaces go
+        {"D:\\Photos\\name. .", "drives/d/Photos/name"},  // trailing dots and spaces go
         {".\\SaveImage.ini", "work/cwd/SaveImage.ini"},
         {"Photos\\", "work/cwd/Photos"},
         {"..\\x.ini", "work/x.ini"},
@@ -95,7 +95,9 @@ TEST_F(PathMapperTest, RejectsOddPaths) {
         {"D:\\a|b", FileError::InvalidName},
         {"D:\\*.jpg", FileError::InvalidName},
         {"a:b:c", FileError::InvalidName},
-        {"D:\\a\x01" "b", FileError::InvalidName},
+        {"D:\\a\x01"
+         "b",
+         FileError::InvalidName},
         {std::string("D:\\a\0b", 6), FileError::InvalidName},
         {"D:\\\xFF\xFE", FileError::InvalidName},  // not UTF-8
         {"D:\\" + std::string(257, 'a'), FileError::FilenameTooLong},

@@ -83,7 +83,14 @@ TEST_F(PrivateProfileTest, DeletesKeysAndSections) {
 
 TEST_F(PrivateProfileTest, IntegersAsWindowsReadsThem) {
     const std::pair<const char *, int> cases[] = {
-        {"12", 12}, {"-3", -3}, {"12px", 12}, {"abc", 0}, {"  7  ", 7}, {"+5", 5}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"12", 12},
+        {"-3", -3},
+        {"12px", 12},
+        {"abc", 0},
+        {"  7  ", 7},
+        {"+5", 5},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const auto &[value, expected] : cases) {
         ASSERT_TRUE(writePrivateProfileString("N", "v", value, "n.ini"));

@@ -26,7 +26,10 @@ struct RgbImage {
 
 // A 24-bit BMP file image: rows bottom-up, blue-green-red, each padded to 4 bytes.
 inline RgbImage fromBmp(const uint8_t *file) {
-    const auto u32 = [&](int o) { return uint32_t(file[o]) | uint32_t(file[o + 1]) << 8 | uint32_t(file[o + 2]) << 16 | uint32_t(file[o + 3]) << 24; };
+    const auto u32 = [&](int o) {
+        return uint32_t(file[o]) | uint32_t(file[o + 1]) << 8 | uint32_t(file[o + 2]) << 16 |
+               uint32_t(file[o + 3]) << 24;
+    };
     RgbImage image;
     image.width = int(u32(18));
     image.height = int(u32(22));
@@ -35,7 +38,8 @@ inline RgbImage fromBmp(const uint8_t *file) {
     for (int y = 0; y < image.height; ++y) {
         const uint8_t *row = file + u32(10) + size_t(image.height - 1 - y) * stride;
         for (int x = 0; x < image.width; ++x)
-            for (int c = 0; c < 3; ++c) image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3 + size_t(c)] = row[x * 3 + 2 - c];
+            for (int c = 0; c < 3; ++c)
+                image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3 + size_t(c)] = row[x * 3 + 2 - c];
     }
     return image;
 }
@@ -55,8 +59,7 @@ inline RgbImage decodeWith(const std::string &command) {
         image = {};
     }
     char rest[65536];
-    while (std::fread(rest, 1, sizeof rest, pipe) > 0) {
-    }
+    while (std::fread(rest, 1, sizeof rest, pipe) > 0) {}
     pclose(pipe);
     return image;
 }
@@ -94,8 +97,8 @@ inline bool cardPoint(const Framing &f, int x, int y, float &u, float &v) {
 inline std::array<int, 3> cardColour(float u, float v) {
     using Q = QuadrantScene;
     const Rgb r = u < Q::markerSize && v < Q::markerSize ? Q::marker
-                  : v < 0.5f                              ? (u < 0.5f ? Q::red : Q::green)
-                                                          : (u < 0.5f ? Q::blue : Q::white);
+                  : v < 0.5f                             ? (u < 0.5f ? Q::red : Q::green)
+                                                         : (u < 0.5f ? Q::blue : Q::white);
     return {int(r[0] * 255 + 0.5f), int(r[1] * 255 + 0.5f), int(r[2] * 255 + 0.5f)};
 }
 

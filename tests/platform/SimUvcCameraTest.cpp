@@ -68,7 +68,8 @@ TEST(SimUvcCamera, PrivacyBlacksOutUntilSwitchedOffUnlessLocked) {
     struct Case {
         DeviceEntry::Privacy privacy;
         bool switchesOff;
-    } cases[] = {{DeviceEntry::Privacy::Off, true}, {DeviceEntry::Privacy::On, true}, {DeviceEntry::Privacy::Locked, false}};
+    } cases[] = {
+        {DeviceEntry::Privacy::Off, true}, {DeviceEntry::Privacy::On, true}, {DeviceEntry::Privacy::Locked, false}};
     for (const Case &c : cases) {
         DeviceEntry e = fastEntry();
         e.privacy = c.privacy;

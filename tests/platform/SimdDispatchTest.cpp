@@ -19,8 +19,8 @@ TEST(SimdDispatch, ChosenLevelNeverExceedsTheProcessor) {
 }
 
 TEST(SimdDispatch, AnOperationRunsTheBestImplementationAtOrBelowTheLevel) {
-    const SimdOperation<int(int)> op{"testOperation",
-                                     {{SimdLevel::Scalar, reference}, {SimdLevel::Sse2, sse2}, {SimdLevel::Avx2, avx2}}};
+    const SimdOperation<int(int)> op{
+        "testOperation", {{SimdLevel::Scalar, reference}, {SimdLevel::Sse2, sse2}, {SimdLevel::Avx2, avx2}}};
     const auto listed = [] {
         const auto choices = simdChoices();
         const auto it = std::find_if(choices.begin(), choices.end(),
@@ -31,8 +31,8 @@ TEST(SimdDispatch, AnOperationRunsTheBestImplementationAtOrBelowTheLevel) {
         SimdLevel level;
         int expected;
     };
-    for (Case c : {Case{SimdLevel::Scalar, 0}, Case{SimdLevel::Sse2, 1}, Case{SimdLevel::Ssse3, 1},
-                   Case{SimdLevel::Avx2, 3}}) {
+    for (Case c :
+         {Case{SimdLevel::Scalar, 0}, Case{SimdLevel::Sse2, 1}, Case{SimdLevel::Ssse3, 1}, Case{SimdLevel::Avx2, 3}}) {
         if (c.level > processorSimdLevel()) continue;
         ScopedSimdLevel scoped(c.level);
         EXPECT_EQ(op(0), c.expected) << simdLevelName(c.level);
@@ -50,8 +50,8 @@ TEST(SimdDispatch, LevelNames) {
 TEST(SimdDispatch, AWithdrawnOperationIsNoLongerListed) {
     { const SimdOperation<int(int)> op{"shortLived", {{SimdLevel::Scalar, reference}}}; }
     const auto choices = simdChoices();
-    EXPECT_TRUE(std::none_of(choices.begin(), choices.end(),
-                             [](const SimdChoice &c) { return c.operation == "shortLived"; }));
+    EXPECT_TRUE(
+        std::none_of(choices.begin(), choices.end(), [](const SimdChoice &c) { return c.operation == "shortLived"; }));
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ protected:
 }  // namespace
 
 TEST_F(SimulatedDevicesTest, TheTableIsAttachedAtTheFirstEnumeration) {
-    useTable("[camera1]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0030\\6&2A3B4C5D&0&1\nname=DV7-P Document Camera\n"
-             "[camera2]\nmodel=uvc\ninstance=USB\\VID_0AC8&PID_3370\\5&1F2E3D4C&0&2\n"
-             "[camera3]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0050\\1\nnoise=loud\n"
-             "[camera4]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0020\\2\n");
+    useTable(
+        "[camera1]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0030\\6&2A3B4C5D&0&1\nname=DV7-P Document Camera\n"
+        "[camera2]\nmodel=uvc\ninstance=USB\\VID_0AC8&PID_3370\\5&1F2E3D4C&0&2\n"
+        "[camera3]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0050\\1\nnoise=loud\n"
+        "[camera4]\nmodel=raw\ninstance=USB\\VID_FEA7&PID_0020\\2\n");
     testing::internal::CaptureStderr();
     auto cameras = dev::DeviceManager::instance().presentInterfaces(dev::classes::rawCamera());
     const std::string errors = testing::internal::GetCapturedStderr();

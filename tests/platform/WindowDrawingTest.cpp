@@ -150,8 +150,8 @@ TEST(WindowComposition, ChildrenCoverTheirParentClippedToIt) {
     EXPECT_EQ(px[0], kWhite);
     EXPECT_EQ(px[2 * 10 + 2], argb(255, 0, 0));
     EXPECT_EQ(px[4 * 10 + 4], argb(0, 0, 255));  // grandchild inside its parent
-    EXPECT_EQ(px[6 * 10 + 6], kWhite);            // grandchild cut off at its parent's edge
-    EXPECT_EQ(px[9 * 10 + 9], argb(0, 0, 255));   // child cut off at the window's edge
+    EXPECT_EQ(px[6 * 10 + 6], kWhite);           // grandchild cut off at its parent's edge
+    EXPECT_EQ(px[9 * 10 + 9], argb(0, 0, 255));  // child cut off at the window's edge
     // A caller's buffer larger than the window gets 0 outside it, smaller gets the corner.
     std::vector<uint32_t> big(12 * 12, 7);
     ASSERT_TRUE(zel_window_pixels(top, big.data(), 12, 12));
@@ -169,8 +169,8 @@ TEST(WindowComposition, ChildrenCoverTheirParentClippedToIt) {
 TEST(WindowAcrossThreads, PlacingAndDrawingFromAnotherThreadNeverWaitsForTheOwner) {
     Recorder rec;
     HWND top = zel_create_window(64, 48);
-    HWND video = zel_create_window_ex(recordingClass("RecordingVideo"), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top,
-                                      0, &rec);
+    HWND video =
+        zel_create_window_ex(recordingClass("RecordingVideo"), "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, 0, &rec);
     zel_pump_messages(0);
     rec.clear();
     std::thread capture([top, video] {

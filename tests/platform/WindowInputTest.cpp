@@ -74,8 +74,8 @@ TEST_F(WindowInput, AParentThatAnswersTheCursorQuestionOverridesItsChild) {
     };
     HWND parent = zel_create_window_ex(recordingClass("RecordingParent"), "", WS_CHILD | WS_VISIBLE, 0, 50, 40, 40, top,
                                        0, &parentRec);
-    HWND child = zel_create_window_ex(recordingClass("RecordingChildCursor", 0, IDC_HAND), "", WS_CHILD | WS_VISIBLE,
-                                      0, 0, 10, 10, parent, 0, nullptr);
+    HWND child = zel_create_window_ex(recordingClass("RecordingChildCursor", 0, IDC_HAND), "", WS_CHILD | WS_VISIBLE, 0,
+                                      0, 10, 10, parent, 0, nullptr);
     EXPECT_EQ(zel_mouse_event(top, WM_MOUSEMOVE, 5, 55, 0), child);
     EXPECT_EQ(zel_window_cursor(parent), IDC_CROSS);
     EXPECT_EQ(zel_window_cursor(child), 0);

@@ -146,7 +146,8 @@ TEST(WindowMessages, GetAndDispatchServeModalLoops) {
 TEST(WindowMessages, WhenTheOwningThreadEndsItsWindowsGoAndSendsReturnZero) {
     Recorder rec;
     HWND w = nullptr;
-    std::thread owner([&] { w = zel_create_window_ex(recordingClass("RecordingGone"), "", 0, 0, 0, 1, 1, nullptr, 0, &rec); });
+    std::thread owner(
+        [&] { w = zel_create_window_ex(recordingClass("RecordingGone"), "", 0, 0, 0, 1, 1, nullptr, 0, &rec); });
     owner.join();
     ASSERT_TRUE(w);
     EXPECT_FALSE(zel_is_window(w));

@@ -12,8 +12,8 @@ namespace {
 class WindowPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = zel_create_window_ex(recordingClass("RecordingPaint", 0, IDC_ARROW, RGB(0, 128, 0)), "", WS_VISIBLE,
-                                      0, 0, 20, 10, nullptr, 0, &rec);
+        window = zel_create_window_ex(recordingClass("RecordingPaint", 0, IDC_ARROW, RGB(0, 128, 0)), "", WS_VISIBLE, 0,
+                                      0, 20, 10, nullptr, 0, &rec);
         zel_pump_messages(0);  // the first paint of a new window
         rec.clear();
     }

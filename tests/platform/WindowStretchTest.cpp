@@ -95,7 +95,7 @@ TEST(Stretch, HalvingTakesThePixelUnderEachCentreAndKeepsBottomUpRowsTheRightWay
     // 4 x 2 picture, bottom-up: the first row in memory is the bottom row.
     std::vector<uint8_t> bits(2 * 12);
     for (int x = 0; x < 4; ++x) {
-        bits[3 * x + 0] = static_cast<uint8_t>(10 + x);  // bottom row: blue 10..13
+        bits[3 * x + 0] = static_cast<uint8_t>(10 + x);       // bottom row: blue 10..13
         bits[12 + 3 * x + 2] = static_cast<uint8_t>(20 + x);  // top row: red 20..23
     }
     Picture p{bits.data(), 4, 2, true, 24, 12, nullptr};
@@ -121,7 +121,8 @@ TEST(Stretch, EightBitPicturesGoThroughThePalette) {
     std::vector<uint32_t> out(6, 0);
     Surface s{out.data(), 6, 1};
     stretch(p, RECT{0, 0, 3, 1}, s, RECT{0, 0, 6, 1}, RECT{0, 0, 6, 1});
-    EXPECT_EQ(out, (std::vector<uint32_t>{0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF00FF00u, 0xFF00FF00u}));
+    EXPECT_EQ(out,
+              (std::vector<uint32_t>{0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF00FF00u, 0xFF00FF00u}));
 }
 
 TEST(Stretch, SourceRectanglesOutsideThePictureDrawNothing) {

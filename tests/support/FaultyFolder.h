@@ -38,12 +38,10 @@ inline void fill(const std::string &folder) {
     FILE *f = std::fopen((folder + "/.filler").c_str(), "wb");
     if (!f) return;
     static const std::vector<char> block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-    }
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {}
     // Single bytes too, so that not even a small file fits any more.
     std::clearerr(f);
-    while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {
-    }
+    while (std::fputc('x', f) != EOF && std::fflush(f) == 0) {}
     std::fclose(f);
 }
 }  // namespace detail
@@ -91,14 +89,12 @@ inline FaultResult runWithFault(Fault fault, const std::string &folder, const st
         int code = 1;
         try {
             code = faultyChild(fault, folder, prepare, check);
-        } catch (...) {
-        }
+        } catch (...) {}
         std::fflush(nullptr);
         _exit(code);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     chmod(folder.c_str(), 0755);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return FaultResult::Unavailable;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? FaultResult::Passed : FaultResult::Failed;

@@ -46,23 +46,23 @@ TEST_P(ZelcamErrorsTest, SaysWhatWentWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cameras, ZelcamErrorsTest,
-    ::testing::Values(
-        ErrorCase{"StalledRawCamera", "model=raw\nfault=stall", "still --size 640x480 --out page.jpg", 1,
-                  "the camera gave no picture", "writable"},
-        ErrorCase{"StalledRawCameraRecording", "model=raw\nfault=stall", "record --seconds 1 --size 640x480 --out v.avi",
-                  1, "the camera delivered no picture", "writable"},
-        ErrorCase{"StalledUvcCamera", "model=uvc\nfault=stall", "grab --size 320x240 --jpeg page.jpg", 1,
-                  "the camera delivers no picture: it has stalled", "writable"},
-        ErrorCase{"DeadPreview", "model=uvc\nfault=stall", "preview --seconds 0 --out out.bmp", 1,
-                  "the camera delivered no picture", "saved"},
-        ErrorCase{"PrivacySwitchGrab", "model=uvc\nprivacy=locked", "grab --size 320x240 --bmp out.bmp", 1,
-                  "privacy switch is on", "no UVC camera"},
-        ErrorCase{"PrivacySwitchPreview", "model=uvc\nprivacy=locked", "preview --seconds 0 --out out.bmp", 1,
-                  "privacy switch is on", "no UVC camera"},
-        ErrorCase{"AutoOnAMonochromeCamera", "model=raw\ninstance=USB\\VID_FEA7&PID_2113\\0",
-                  "still --auto --size 640x480 --out page.jpg", 1, "monochrome", "white balance ..."},
-        ErrorCase{"FolderOfTheFileMissing", "model=raw", "still --size 640x480 --out missing/page.jpg", 1,
-                  "could not write missing/page.jpg: there is no folder", "camera"}));
+    ::testing::Values(ErrorCase{"StalledRawCamera", "model=raw\nfault=stall", "still --size 640x480 --out page.jpg", 1,
+                                "the camera gave no picture", "writable"},
+                      ErrorCase{"StalledRawCameraRecording", "model=raw\nfault=stall",
+                                "record --seconds 1 --size 640x480 --out v.avi", 1, "the camera delivered no picture",
+                                "writable"},
+                      ErrorCase{"StalledUvcCamera", "model=uvc\nfault=stall", "grab --size 320x240 --jpeg page.jpg", 1,
+                                "the camera delivers no picture: it has stalled", "writable"},
+                      ErrorCase{"DeadPreview", "model=uvc\nfault=stall", "preview --seconds 0 --out out.bmp", 1,
+                                "the camera delivered no picture", "saved"},
+                      ErrorCase{"PrivacySwitchGrab", "model=uvc\nprivacy=locked", "grab --size 320x240 --bmp out.bmp",
+                                1, "privacy switch is on", "no UVC camera"},
+                      ErrorCase{"PrivacySwitchPreview", "model=uvc\nprivacy=locked",
+                                "preview --seconds 0 --out out.bmp", 1, "privacy switch is on", "no UVC camera"},
+                      ErrorCase{"AutoOnAMonochromeCamera", "model=raw\ninstance=USB\\VID_FEA7&PID_2113\\0",
+                                "still --auto --size 640x480 --out page.jpg", 1, "monochrome", "white balance ..."},
+                      ErrorCase{"FolderOfTheFileMissing", "model=raw", "still --size 640x480 --out missing/page.jpg", 1,
+                                "could not write missing/page.jpg: there is no folder", "camera"}));
 
 // A monochrome camera has no white balance to wait for: --auto fails at once, not after
 // the 30 s the balance would be given.
@@ -81,7 +81,8 @@ TEST(ZelcamDeviceTableTest, AMissingTableIsExplained) {
     ScratchFolder folder;
     const Result unset = zelcam("still --out x.jpg", "", folder.path(""));
     EXPECT_EQ(unset.status, 1) << unset.out;
-    EXPECT_NE(unset.out.find("only when ZEL_DEVICES names a device table, e.g. export ZEL_DEVICES=/"), std::string::npos)
+    EXPECT_NE(unset.out.find("only when ZEL_DEVICES names a device table, e.g. export ZEL_DEVICES=/"),
+              std::string::npos)
         << unset.out;
     const Result relative = zelcam("grab --bmp x.bmp", "share/demo-devices.ini", folder.path(""));
     EXPECT_EQ(relative.status, 1) << relative.out;
@@ -105,7 +106,8 @@ TEST(ZelcamTimedCaptureTest, StallsAndFailedPicturesAreReported) {
     // The folder is replaced by a file once the first picture is there: the next ones fail.
     const std::string table = folder.table("model=uvc");
     const std::string script = "cd '" + folder.path("") + "' || exit 1; (ZEL_UDEV=0 ZEL_DEVICES='" + table +
-                               "' '" ZELCAM_PATH "' grab --size 320x240 --every 1 --seconds 3 --folder gone > out.txt 2>&1;"
+                               "' '" ZELCAM_PATH
+                               "' grab --size 320x240 --every 1 --seconds 3 --folder gone > out.txt 2>&1;"
                                " echo $? > status.txt) & i=0; until ls gone/XXXX* >/dev/null 2>&1 || [ $i -ge 400 ]; do"
                                " sleep 0.05; i=$((i+1)); done; rm -rf gone; touch gone; wait";
     ASSERT_EQ(std::system(script.c_str()), 0);

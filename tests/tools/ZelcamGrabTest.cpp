@@ -36,8 +36,7 @@ protected:
         if (pipe) {
             if (std::fscanf(pipe, "P6 %d %d", &width, &height) != 2) width = height = 0;
             char buffer[65536];
-            while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
-            }
+            while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {}
             pclose(pipe);
         }
         return {width, height};
@@ -64,7 +63,8 @@ TEST_F(ZelcamGrabTest, StoresWholeFramesAndSelectionsTurnedAsAsked) {
     };
     for (const Case &c : cases) {
         const std::string file = path(c.file), kind = std::string(c.file).ends_with(".bmp") ? "--bmp" : "--jpeg";
-        const Result run = zelcam(std::string("grab ") + c.args + " " + kind + " '" + file + "'", table_, dir_.string());
+        const Result run =
+            zelcam(std::string("grab ") + c.args + " " + kind + " '" + file + "'", table_, dir_.string());
         EXPECT_EQ(run.status, 0) << c.args << "\n" << run.out;
         EXPECT_EQ(pictureSize(file), std::pair(c.width, c.height)) << c.args;
         if (kind == "--bmp") {
@@ -94,7 +94,8 @@ TEST_F(ZelcamGrabTest, StoredPicturesShowTheCard) {
     for (const Case &c : cases) {
         const std::string file = path(c.file);
         const bool bmp = file.ends_with(".bmp");
-        const Result run = zelcam(std::string("grab ") + c.args + (bmp ? " --bmp '" : " --jpeg '") + file + "'", table_, dir_.string());
+        const Result run = zelcam(std::string("grab ") + c.args + (bmp ? " --bmp '" : " --jpeg '") + file + "'", table_,
+                                  dir_.string());
         ASSERT_EQ(run.status, 0) << c.args << "\n" << run.out;
         RgbImage picture;
         if (bmp) {
@@ -109,7 +110,8 @@ TEST_F(ZelcamGrabTest, StoredPicturesShowTheCard) {
 }
 
 TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
-    const Result run = zelcam("grab --size 640x480 --every 1 --seconds 2 --folder '" + path("pages") + "'", table_, dir_.string());
+    const Result run =
+        zelcam("grab --size 640x480 --every 1 --seconds 2 --folder '" + path("pages") + "'", table_, dir_.string());
     EXPECT_EQ(run.status, 0) << run.out;
     int pictures = 0;
     for (const auto &entry : fs::directory_iterator(dir_ / "pages")) {
@@ -122,7 +124,8 @@ TEST_F(ZelcamGrabTest, TimedCaptureNamesPicturesByTheSecond) {
 
 TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
     std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\nbutton=press-at:5\n";
-    const Result run = zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_, dir_.string());
+    const Result run =
+        zelcam("grab --size 320x240 --button --seconds 3 --folder '" + path("pressed") + "'", table_, dir_.string());
     EXPECT_EQ(run.status, 0) << run.out;
     const auto first = fs::directory_iterator(dir_ / "pressed");
     ASSERT_NE(first, fs::directory_iterator());
@@ -130,7 +133,8 @@ TEST_F(ZelcamGrabTest, ButtonCaptureStoresAPicturePerPress) {
     EXPECT_EQ(pictureSize(first->path().string()), std::pair(240, 320));
 
     std::ofstream(table_) << "[cam]\nmodel=uvc\nnoise=0\n";
-    const Result none = zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_, dir_.string());
+    const Result none =
+        zelcam("grab --size 320x240 --button --seconds 1 --folder '" + path("unpressed") + "'", table_, dir_.string());
     EXPECT_EQ(none.status, 1) << none.out;
     EXPECT_NE(none.out.find("no press of the button"), std::string::npos) << none.out;
 }

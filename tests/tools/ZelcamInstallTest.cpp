@@ -18,14 +18,15 @@ TEST(ZelcamInstallTest, TheInstalledProgramRunsFromAnyFolder) {
     ScratchFolder folder;
     const std::string prefix = folder.path("prefix"), work = folder.path("elsewhere");
     fs::create_directories(work);
-    const std::string installed = outputOf("cmake --install '" ZEL_BINARY_DIR "' --component zelcam --prefix '" + prefix +
-                                           "' 2>&1 && echo installed");
+    const std::string installed = outputOf("cmake --install '" ZEL_BINARY_DIR "' --component zelcam --prefix '" +
+                                           prefix + "' 2>&1 && echo installed");
     ASSERT_NE(installed.find("installed"), std::string::npos) << installed;
     const std::string table = prefix + "/share/zelcam/demo-devices.ini";
     ASSERT_TRUE(fs::is_regular_file(table));
 
     const std::string shell = "cd '" + work + "' && export PATH='" + prefix + "/bin':\"$PATH\" ZEL_UDEV=0 && ";
-    EXPECT_TRUE(std::regex_search(outputOf(shell + "zelcam --version"), std::regex("^zelcam [0-9]+\\.[0-9]+\\.[0-9]+\n$")));
+    EXPECT_TRUE(
+        std::regex_search(outputOf(shell + "zelcam --version"), std::regex("^zelcam [0-9]+\\.[0-9]+\\.[0-9]+\n$")));
     // Without a device table the program names the one installed with it.
     const std::string unset = outputOf(shell + "unset ZEL_DEVICES; zelcam still 2>&1 | cat");
     EXPECT_NE(unset.find("export ZEL_DEVICES=" + fs::canonical(table).string()), std::string::npos) << unset;
@@ -44,8 +45,10 @@ TEST(ZelcamInstallTest, HelpTextsNameNoWindowsFiles) {
     for (const char *command : {"list", "still", "calibrate", "record", "preview", "grab", "simd"}) {
         const Result help = zelcam(std::string(command) + " --help");
         EXPECT_EQ(help.status, 0) << command;
-        EXPECT_FALSE(std::regex_search(help.out, std::regex("\\.dll|\\\\|\\b[A-Za-z]:|CP936|GBK|code page", std::regex::icase)))
-            << command << "\n" << help.out;
+        EXPECT_FALSE(
+            std::regex_search(help.out, std::regex("\\.dll|\\\\|\\b[A-Za-z]:|CP936|GBK|code page", std::regex::icase)))
+            << command << "\n"
+            << help.out;
     }
 }
 

@@ -15,10 +15,14 @@ namespace fs = std::filesystem;
 
 // Starts zelcam in the folder, waits (at most 20 s) until its output shows `when`, sends
 // SIGINT and waits for it. Returns the exit status; the output is left in out.txt.
-int interruptWhen(const ScratchFolder &folder, const std::string &args, const std::string &table, const std::string &when) {
+int interruptWhen(const ScratchFolder &folder, const std::string &args, const std::string &table,
+                  const std::string &when) {
     const std::string script = "cd '" + folder.path("") + "' || exit 99; ZEL_UDEV=0 ZEL_DEVICES='" + table +
-                               "' '" ZELCAM_PATH "' " + args + " > out.txt 2>&1 & pid=$!; i=0;"
-                               " until grep -q '" + when + "' out.txt || [ $i -ge 400 ]; do sleep 0.05; i=$((i+1)); done;"
+                               "' '" ZELCAM_PATH "' " + args +
+                               " > out.txt 2>&1 & pid=$!; i=0;"
+                               " until grep -q '" +
+                               when +
+                               "' out.txt || [ $i -ge 400 ]; do sleep 0.05; i=$((i+1)); done;"
                                " kill -INT $pid; wait $pid; exit $?";
     const int status = std::system(script.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -26,15 +30,17 @@ int interruptWhen(const ScratchFolder &folder, const std::string &args, const st
 
 TEST(ZelcamInterruptTest, ARecordingIsFinished) {
     ScratchFolder folder;
-    const int status = interruptWhen(folder, "record --seconds 600 --size 640x480 --out video.avi", folder.table("model=raw"),
-                                     "recording 1/600");
+    const int status = interruptWhen(folder, "record --seconds 600 --size 640x480 --out video.avi",
+                                     folder.table("model=raw"), "recording 1/600");
     const std::string out = outputOf("cat '" + folder.path("out.txt") + "'");
     EXPECT_EQ(status, 130) << out;
     EXPECT_NE(out.find("stopped by Ctrl-C"), std::string::npos) << out;
     ASSERT_TRUE(fs::exists(folder.path("video.avi"))) << out;
     if (!haveProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
-    const std::string frames = outputOf("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                        "stream=nb_read_frames -of csv=p=0 '" + folder.path("video.avi") + "'");
+    const std::string frames = outputOf(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames -of csv=p=0 '" +
+        folder.path("video.avi") + "'");
     EXPECT_GT(std::atoi(frames.c_str()), 10) << frames;
 }
 
@@ -50,8 +56,8 @@ TEST(ZelcamInterruptTest, ATimedCaptureStops) {
 
 TEST(ZelcamInterruptTest, ASeriesOfStillsStopsBetweenPictures) {
     ScratchFolder folder;
-    const int status = interruptWhen(folder, "still --size 640x480 --count 500 --out page.jpg", folder.table("model=raw"),
-                                     "\\[2/500\\]");
+    const int status = interruptWhen(folder, "still --size 640x480 --count 500 --out page.jpg",
+                                     folder.table("model=raw"), "\\[2/500\\]");
     const std::string out = outputOf("cat '" + folder.path("out.txt") + "'");
     EXPECT_EQ(status, 130) << out;
     EXPECT_NE(out.find("stopped by Ctrl-C after"), std::string::npos) << out;

@@ -55,9 +55,10 @@ TEST_F(ZelcamOutputTest, AnExistingFileIsKeptUnlessForced) {
     EXPECT_EQ(forced.status, 0) << forced.out;
     EXPECT_GT(fs::file_size(dir_ / "page.jpg"), 1000u);
 
-    const std::pair<const char *, const char *> others[] = {{"grab --size 320x240 --jpeg page.jpg", "page.jpg"},
-                                                            {"record --seconds 1 --size 640x480 --out page.jpg", "page.jpg"},
-                                                            {"preview --seconds 0 --out page.bmp", "page.bmp"}};
+    const std::pair<const char *, const char *> others[] = {
+        {"grab --size 320x240 --jpeg page.jpg", "page.jpg"},
+        {"record --seconds 1 --size 640x480 --out page.jpg", "page.jpg"},
+        {"preview --seconds 0 --out page.bmp", "page.bmp"}};
     for (const auto &[args, file] : others) {
         std::ofstream(dir_ / file) << "an earlier page";
         const Result run = zelcam(args, folder_.table("model=raw\n[uvc]\nmodel=uvc"), dir_.string());
@@ -101,7 +102,8 @@ TEST_F(ZelcamOutputTest, FilesAreReportedWhereThePathLayerPutThem) {
         {"--out '\xe9\xa1\xb5.jpg'", "ZEL_ACP=CP936", dir_ / "\xe9\xa1\xb5.jpg"},  // 页.jpg
     };
     for (const auto &c : cases) {
-        const SplitResult run = zelcamSplit("still --size 640x480 --json " + c.args, raw_, dir_.string(), c.environment);
+        const SplitResult run =
+            zelcamSplit("still --size 640x480 --json " + c.args, raw_, dir_.string(), c.environment);
         EXPECT_EQ(run.status, 0) << c.args << "\n" << run.err;
         EXPECT_TRUE(fs::exists(c.written) && fs::file_size(c.written) > 1000) << c.written;
         EXPECT_NE(run.out.find("\"path\":\"" + c.written.string() + "\""), std::string::npos) << run.out;
@@ -135,7 +137,6 @@ TEST_F(ZelcamOutputTest, ProgressOnStandardErrorAndTheWrittenFilesAsJson) {
                             "\",\"bytes\":" + std::to_string(fs::file_size(first)) +
                             "},{\"name\":\"q-002.jpg\",\"path\":\"" + second +
                             "\",\"bytes\":" + std::to_string(fs::file_size(second)) + "}]}\n");
-
 }
 
 }  // namespace

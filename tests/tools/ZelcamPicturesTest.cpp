@@ -49,8 +49,10 @@ Mean meanOf(const RgbImage &image, int x0, int y0, int x1, int y1) {
 // Paper as the camera library's white balance means it: red 5 above green, blue 28 below,
 // each within 16; green below saturation.
 void expectBalancedPaper(const Mean &paper, const std::string &what) {
-    EXPECT_NEAR(paper.red - 5, paper.green, 16) << what << ": paper " << paper.red << "/" << paper.green << "/" << paper.blue;
-    EXPECT_NEAR(paper.blue + 28, paper.green, 16) << what << ": paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_NEAR(paper.red - 5, paper.green, 16)
+        << what << ": paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_NEAR(paper.blue + 28, paper.green, 16)
+        << what << ": paper " << paper.red << "/" << paper.green << "/" << paper.blue;
     EXPECT_LT(paper.brightest, 255) << what << ": the paper is clipped";
     EXPECT_GT(paper.green, 120) << what << ": the paper is dark";
 }
@@ -103,12 +105,15 @@ TEST(ZelcamPicturesTest, WhiteBalanceOfACalibratedCamera) {
     // Under the warm lamp, where the gains have most to correct.
     const Result shading = zelcam("calibrate shading", dir.table("model=raw\nscene=white\nlamp=warm"), folder);
     ASSERT_EQ(shading.status, 0) << shading.out;
-    const Result after = zelcam("still --auto --out calibrated.bmp", dir.table("model=raw\nscene=page\nlamp=warm"), folder);
+    const Result after =
+        zelcam("still --auto --out calibrated.bmp", dir.table("model=raw\nscene=page\nlamp=warm"), folder);
     ASSERT_EQ(after.status, 0) << after.out;
     const RgbImage image = readPicture(dir.path("calibrated.bmp"));
     const Mean paper = leftMargin(image);
-    EXPECT_NEAR(paper.red, paper.green, 12) << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
-    EXPECT_NEAR(paper.blue, paper.green, 12) << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_NEAR(paper.red, paper.green, 12)
+        << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
+    EXPECT_NEAR(paper.blue, paper.green, 12)
+        << "calibrated: paper " << paper.red << "/" << paper.green << "/" << paper.blue;
     EXPECT_LT(paper.brightest, 255) << "calibrated: the paper is clipped";
     EXPECT_GT(paper.green, 120) << "calibrated: the paper is dark";
     // Shading evens out the lamp: the paper's left and right margins read alike.
@@ -209,18 +214,17 @@ TEST_P(ZelcamStillModesTest, PictureShowsTheMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ZelcamStillModesTest,
-    ::testing::Values(ModeCase{"--color 0", "upright.jpg", ModeCase::Card},
-                      ModeCase{"--flip 0", "sensor.jpg", ModeCase::Card, 1},
-                      ModeCase{"--flip 1", "mirrored.jpg", ModeCase::Card, 1, true},
-                      ModeCase{"--flip 2", "upside-down.jpg", ModeCase::Card, 1, false, true},
-                      ModeCase{"--flip 3", "turned.jpg", ModeCase::Card, 3},
-                      ModeCase{"--flip 3", "turned.bmp", ModeCase::Card, 3},
-                      ModeCase{"--flip 4", "clockwise.jpg", ModeCase::Card, 2},
-                      ModeCase{"--color 2", "grey.bmp", ModeCase::Grey},
-                      ModeCase{"--color 3 --flip 1", "grey-mirrored.bmp", ModeCase::Grey, 1},
-                      ModeCase{"--color 4", "mosaic.bmp", ModeCase::Mosaic}));
+INSTANTIATE_TEST_SUITE_P(Modes, ZelcamStillModesTest,
+                         ::testing::Values(ModeCase{"--color 0", "upright.jpg", ModeCase::Card},
+                                           ModeCase{"--flip 0", "sensor.jpg", ModeCase::Card, 1},
+                                           ModeCase{"--flip 1", "mirrored.jpg", ModeCase::Card, 1, true},
+                                           ModeCase{"--flip 2", "upside-down.jpg", ModeCase::Card, 1, false, true},
+                                           ModeCase{"--flip 3", "turned.jpg", ModeCase::Card, 3},
+                                           ModeCase{"--flip 3", "turned.bmp", ModeCase::Card, 3},
+                                           ModeCase{"--flip 4", "clockwise.jpg", ModeCase::Card, 2},
+                                           ModeCase{"--color 2", "grey.bmp", ModeCase::Grey},
+                                           ModeCase{"--color 3 --flip 1", "grey-mirrored.bmp", ModeCase::Grey, 1},
+                                           ModeCase{"--color 4", "mosaic.bmp", ModeCase::Mosaic}));
 
 }  // namespace
 }  // namespace zel::tools::test

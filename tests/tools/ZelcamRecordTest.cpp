@@ -49,11 +49,12 @@ TEST_P(ZelcamRecordTest, RecordedFramesShowTheCard) {
     if (!haveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     ScratchFolder dir;
     const std::string avi = dir.path("card.avi");
-    const Result run = zelcam("record --seconds 1 --codec " + std::string(GetParam().codecOption) + " --out '" + avi + "'",
-                              dir.table("model=raw\nscene=quadrants\nlight=even"));
+    const Result run =
+        zelcam("record --seconds 1 --codec " + std::string(GetParam().codecOption) + " --out '" + avi + "'",
+               dir.table("model=raw\nscene=quadrants\nlight=even"));
     ASSERT_EQ(run.status, 0) << run.out;
-    const sim::test::RgbImage frame = sim::test::decodeWith(
-        "ffmpeg -v error -i '" + avi + "' -frames:v 1 -f image2pipe -vcodec ppm -");
+    const sim::test::RgbImage frame =
+        sim::test::decodeWith("ffmpeg -v error -i '" + avi + "' -frames:v 1 -f image2pipe -vcodec ppm -");
     EXPECT_EQ(frame.width, 1536);
     EXPECT_EQ(sim::test::compareWithCard(frame, {1536, 2048, 0, 0, 0}, -1), "");
 }

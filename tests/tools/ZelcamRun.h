@@ -21,8 +21,8 @@ struct Result {
 // Runs zelcam with the arguments under the given device table (ZEL_UDEV=0 keeps this
 // machine's own USB devices out), in folder dir when one is given.
 inline Result zelcam(const std::string &args, const std::string &table = "", const std::string &dir = "") {
-    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' '" ZELCAM_PATH "' " +
-                                args + " 2>&1";
+    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table +
+                                "' '" ZELCAM_PATH "' " + args + " 2>&1";
     Result run;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -46,8 +46,8 @@ inline SplitResult zelcamSplit(const std::string &args, const std::string &table
     const int fd = mkstemp(errName);
     if (fd < 0) return {};
     close(fd);
-    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table + "' " +
-                                environment + " '" ZELCAM_PATH "' " + args + " 2>'" + errName + "'";
+    const std::string command = (dir.empty() ? "" : "cd '" + dir + "' && ") + "ZEL_UDEV=0 ZEL_DEVICES='" + table +
+                                "' " + environment + " '" ZELCAM_PATH "' " + args + " 2>'" + errName + "'";
     SplitResult run;
     if (FILE *pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;

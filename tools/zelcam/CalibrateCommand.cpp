@@ -61,10 +61,12 @@ FileStamp stampOf(const char *name) {
 
 // Waits until the library has written the file anew, counting the seconds on out.
 bool awaitNewFile(const char *name, const FileStamp &before, const char *what, int waitSeconds, std::ostream &out) {
-    return waitFor([&] {
-        const FileStamp now = stampOf(name);
-        return now.exists && !(now == before);
-    }, what, waitSeconds, out) == WaitEnd::Done;
+    return waitFor(
+               [&] {
+                   const FileStamp now = stampOf(name);
+                   return now.exists && !(now == before);
+               },
+               what, waitSeconds, out) == WaitEnd::Done;
 }
 
 // Mean raw level of a frame grabbed at the camera's opening exposure: a covered lens reads
@@ -129,9 +131,8 @@ int calibrateShading(RawCamera &camera, int wait, std::ostream &out, std::ostrea
     const size_t shadows =
         size_t(std::count_if(brightest.begin(), brightest.end(), [&](uint8_t v) { return v < mean / 2; }));
     if (mean < kWhiteMeanLevel || double(shadows) > kWhiteShadowShare * double(brightest.size())) {
-        err << "zelcam calibrate: the picture is not a clean white sheet filling the view (mean level "
-            << int(mean) << ", " << shadows * 100 / brightest.size()
-            << "% far darker): put one under the camera, then run again\n";
+        err << "zelcam calibrate: the picture is not a clean white sheet filling the view (mean level " << int(mean)
+            << ", " << shadows * 100 / brightest.size() << "% far darker): put one under the camera, then run again\n";
         return exitFailed;
     }
     const FileStamp before = stampOf("XQCMOS.lvf");
@@ -149,15 +150,15 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     std::string what, dir = ".";
     int index = 1, wait = 30;
     bool json = false;
-    const CommandLine line{"calibrate",
-                           {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600),
-                            flag("--json", json)},
-                           help,
-                           [&](const std::string &word) {
-                               if ((word != "pixels" && word != "shading") || !what.empty()) return false;
-                               what = word;
-                               return true;
-                           }};
+    const CommandLine line{
+        "calibrate",
+        {text("--dir", dir), number("--index", index, 1, 64), number("--wait", wait, 1, 3600), flag("--json", json)},
+        help,
+        [&](const std::string &word) {
+            if ((word != "pixels" && word != "shading") || !what.empty()) return false;
+            what = word;
+            return true;
+        }};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     if (what.empty()) {
         err << "zelcam calibrate: say what to calibrate: 'pixels' (lens covered) or 'shading' (white sheet)\n"
@@ -174,7 +175,8 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
     RawCamera camera;
     if (!camera.open(index, 0, 0, "calibrate", err)) return exitFailed;
     // Progress and results go to standard error, as every command's do.
-    const int code = what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
+    const int code =
+        what == "pixels" ? calibratePixels(camera, wait, err, err) : calibrateShading(camera, wait, err, err);
     WrittenFiles written("calibrate", json, out, err);
     if (code == 0) {
         const char *name = what == "pixels" ? "XQCMOS.bpt" : "XQCMOS.lvf";

@@ -29,7 +29,8 @@ void explainNoCamera(std::ostream &err) {
         err << "\n";
     } else if (!fs::is_regular_file(table, e)) {
         err << "zelcam: ZEL_DEVICES names '" << table << "', which is not a file"
-            << (fs::path(table).is_relative() ? " seen from " + fs::current_path(e).string() + "; give its full path" : "")
+            << (fs::path(table).is_relative() ? " seen from " + fs::current_path(e).string() + "; give its full path"
+                                              : "")
             << "\n";
     }
 }

@@ -20,13 +20,15 @@ Option text(std::string name, std::string &to) {
 }
 
 Option number(std::string name, int &to, int low, int high) {
-    return custom(std::move(name), [&to, low, high](const std::string &v) { return parseInt(v, to, low, high); },
-                  high == INT_MAX ? std::to_string(low) + " or more" : std::to_string(low) + ".." + std::to_string(high));
+    return custom(
+        std::move(name), [&to, low, high](const std::string &v) { return parseInt(v, to, low, high); },
+        high == INT_MAX ? std::to_string(low) + " or more" : std::to_string(low) + ".." + std::to_string(high));
 }
 
 Option size(std::string name, int &width, int &height) {
-    return custom(std::move(name), [&width, &height](const std::string &v) { return parseSize(v, width, height); },
-                  sizeExpected(kLargestSide));
+    return custom(
+        std::move(name), [&width, &height](const std::string &v) { return parseSize(v, width, height); },
+        sizeExpected(kLargestSide));
 }
 
 std::string sizeExpected(int largest) { return "WxH, each side 1.." + std::to_string(largest); }

@@ -70,7 +70,8 @@ long long writtenBytes(const OutputPath &path) {
 std::string numberedName(const std::string &path, int number, int digits) {
     const size_t dot = path.find_last_of('.');
     const size_t separator = path.find_last_of("/\\");
-    const size_t at = dot == std::string::npos || (separator != std::string::npos && dot < separator) ? path.size() : dot;
+    const size_t at =
+        dot == std::string::npos || (separator != std::string::npos && dot < separator) ? path.size() : dot;
     std::string text = std::to_string(number);
     if (int(text.size()) < digits) text.insert(0, size_t(digits) - text.size(), '0');
     return path.substr(0, at) + "-" + text + path.substr(at);

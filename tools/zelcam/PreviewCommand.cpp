@@ -66,10 +66,12 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
     bool force = false, json = false;
     const CommandLine line{
         "preview",
-        {custom("--size", [&](const std::string &v) { return withinWindow(v, frameWidth, frameHeight); },
-                sizeExpected(kLargestWindow)),
-         custom("--window", [&](const std::string &v) { return withinWindow(v, windowWidth, windowHeight); },
-                sizeExpected(kLargestWindow)),
+        {custom(
+             "--size", [&](const std::string &v) { return withinWindow(v, frameWidth, frameHeight); },
+             sizeExpected(kLargestWindow)),
+         custom(
+             "--window", [&](const std::string &v) { return withinWindow(v, windowWidth, windowHeight); },
+             sizeExpected(kLargestWindow)),
          custom("--seconds",
                 [&](const std::string &v) {
                     char *end = nullptr;

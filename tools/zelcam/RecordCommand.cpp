@@ -42,17 +42,16 @@ int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostr
     std::string path = "video.avi", codec = "MJPG";
     int seconds = 3, index = 1, width = 0, height = 0, color = 0;
     bool force = false, json = false;
-    const CommandLine line{
-        "record",
-        {text("--out", path), number("--seconds", seconds, 1, 3600),
-         custom("--codec",
-                [&](const std::string &v) {
-                    codec = v;
-                    return v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
-                }),
-         number("--index", index, 1, 64), size("--size", width, height), number("--color", color, 0, 15),
-         flag("--force", force), flag("--json", json)},
-        help};
+    const CommandLine line{"record",
+                           {text("--out", path), number("--seconds", seconds, 1, 3600),
+                            custom("--codec",
+                                   [&](const std::string &v) {
+                                       codec = v;
+                                       return v == "MJPG" || v == "DIB" || v == "DIB " || v == "0";
+                                   }),
+                            number("--index", index, 1, 64), size("--size", width, height),
+                            number("--color", color, 0, 15), flag("--force", force), flag("--json", json)},
+                           help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     // The library asks the system for the codec; headless, the environment answers.
     ::setenv("ZEL_AVI_CODEC", codec == "MJPG" ? "MJPG" : "DIB ", 1);
@@ -78,7 +77,8 @@ int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostr
     int recorded = 0;
     while (recorded < seconds && !interrupted()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const int now = int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        const int now =
+            int(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
         if (now == recorded) continue;
         recorded = now;
         float fps = 0;

@@ -26,7 +26,9 @@ WaitEnd waitFor(const std::function<bool()> &ready, const char *what, int waitSe
         std::this_thread::sleep_for(milliseconds(20));
     }
     out << (counting ? "\r" : "") << what << " ... "
-        << (end == WaitEnd::Done ? "done" : end == WaitEnd::GaveUp ? "gave up" : "stopped")
+        << (end == WaitEnd::Done     ? "done"
+            : end == WaitEnd::GaveUp ? "gave up"
+                                     : "stopped")
         << (counting ? "      \n" : "\n") << std::flush;
     return end;
 }

@@ -18,8 +18,8 @@ int WrittenFiles::finish(int code) {
     if (!json_) return code;
     out_ << "{\"command\":" << jsonString(command_) << ",\"status\":" << code << ",\"files\":[";
     for (size_t i = 0; i < files_.size(); ++i)
-        out_ << (i ? "," : "") << "{\"name\":" << jsonString(files_[i].name) << ",\"path\":" << jsonString(files_[i].path)
-             << ",\"bytes\":" << files_[i].bytes << "}";
+        out_ << (i ? "," : "") << "{\"name\":" << jsonString(files_[i].name)
+             << ",\"path\":" << jsonString(files_[i].path) << ",\"bytes\":" << files_[i].bytes << "}";
     out_ << "]}\n" << std::flush;
     return code;
 }

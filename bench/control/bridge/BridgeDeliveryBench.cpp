@@ -158,10 +158,12 @@ void BM_Bridge(benchmark::State &state) {
     zel::bridge::AckGate gate;
     auto *server = new zel::bridge::BridgeServer(settings, QString(), gate);
     server->moveToThread(&threads.server);
-    QMetaObject::invokeMethod(server, [server] { server->listen(nullptr); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { server->listen(nullptr); }, Qt::BlockingQueuedConnection);
     auto *page = new Page;
     page->moveToThread(&threads.page);
-    QMetaObject::invokeMethod(page, [&] { page->open(QStringLiteral("ws://127.0.0.1:%1/").arg(settings.port), origin); });
+    QMetaObject::invokeMethod(page,
+                              [&] { page->open(QStringLiteral("ws://127.0.0.1:%1/").arg(settings.port), origin); });
     page->started.wait();  // connected
 
     // the control object, with the bridge's sink advised
@@ -175,12 +177,12 @@ void BM_Bridge(benchmark::State &state) {
     auto &events = *dynamic_cast<zel::control::SaveFileEvents *>(static_cast<zel::com::Dispatcher *>(control));
 
     for (auto _ : state) {
-        QMetaObject::invokeMethod(page, [page] { page->send(QStringLiteral("{\"type\":\"DoModal\",\"a\":0,\"b\":0}")); });
+        QMetaObject::invokeMethod(page,
+                                  [page] { page->send(QStringLiteral("{\"type\":\"DoModal\",\"a\":0,\"b\":0}")); });
         page->started.wait();
         auto *sink = new zel::bridge::SaveFileSink(gate, false, [server](uint64_t seq, QString message) {
-            QMetaObject::invokeMethod(server, [server, seq, message = std::move(message)] {
-                server->deliverEvent(seq, message);
-            });
+            QMetaObject::invokeMethod(
+                server, [server, seq, message = std::move(message)] { server->deliverEvent(seq, message); });
         });
         DWORD cookie = 0;
         point->Advise(static_cast<IDispatch *>(sink), &cookie);
@@ -196,8 +198,20 @@ void BM_Bridge(benchmark::State &state) {
     point->Release();
     container->Release();
     dispatch->Release();
-    QMetaObject::invokeMethod(page, [page] { page->close(); page->deleteLater(); }, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(server, [server] { server->close(); server->deleteLater(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        page,
+        [page] {
+            page->close();
+            page->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server,
+        [server] {
+            server->close();
+            server->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 // The same bytes over a plain WebSocket: each file read whole and sent as one binary
@@ -244,8 +258,8 @@ private:
             client_->sendBinaryMessage(bytes);
             return;
         }
-        const std::string text = zel::control::encodeBase64(
-            {reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
+        const std::string text =
+            zel::control::encodeBase64({reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())});
         client_->sendTextMessage(QString::fromLatin1(text.data(), qsizetype(text.size())));
     }
     QWebSocketServer *server_ = nullptr;
@@ -263,7 +277,8 @@ void rawWebSocket(benchmark::State &state, bool asText) {
     server->pages = &pages();
     server->moveToThread(&threads.server);
     uint16_t port = 0;
-    QMetaObject::invokeMethod(server, [&] { port = server->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [&] { port = server->listen(); }, Qt::BlockingQueuedConnection);
     auto *page = new Page;
     page->moveToThread(&threads.page);
     QMetaObject::invokeMethod(page, [&] { page->open(QStringLiteral("ws://127.0.0.1:%1/").arg(port), QString()); });
@@ -275,8 +290,15 @@ void rawWebSocket(benchmark::State &state, bool asText) {
         server->sent.wait();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
-    QMetaObject::invokeMethod(page, [page] { page->close(); page->deleteLater(); }, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(server, [server] { server->deleteLater(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        page,
+        [page] {
+            page->close();
+            page->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { server->deleteLater(); }, Qt::BlockingQueuedConnection);
 }
 
 void BM_RawWebSocket(benchmark::State &state) { rawWebSocket(state, false); }
@@ -288,12 +310,27 @@ void BM_RawWebSocketBase64Text(benchmark::State &state) { rawWebSocket(state, tr
 // repetition reported (the slow ones measure other work on the machine).
 double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_RawWebSocket)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
-    ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawWebSocketBase64Text)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
-    ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(9)
-    ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawWebSocket)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawWebSocketBase64Text)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Bridge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", fastest)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);

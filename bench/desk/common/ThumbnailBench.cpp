@@ -16,7 +16,9 @@ namespace {
 
 const std::string &pageFile() {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / ("zel-thumb-bench-" + std::to_string(getpid()) + ".jpg")).string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / ("zel-thumb-bench-" + std::to_string(getpid()) + ".jpg"))
+                .string();
         zel::desk::bench::writePageJpeg(p);
         return p;
     }();

@@ -18,7 +18,8 @@ void BM_HostOneCameraFrame(benchmark::State &state) {
     zel::qt::WindowHost host;
     host.resize(1024, 768);
     host.show();
-    const HWND preview = zel_create_window_ex("ZelWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 1024, 768, host.window(), 1, nullptr);
+    const HWND preview =
+        zel_create_window_ex("ZelWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 1024, 768, host.window(), 1, nullptr);
     const int w = 2048, h = 1536, stride = w * 3;
     std::vector<uint8_t> picture(size_t(stride) * h);
     for (int y = 0; y < h; ++y)

@@ -138,25 +138,25 @@ extern "C" {
 /* ---- interface and class ids ---- */
 
 extern const IID IID_NULL;
-extern const IID IID_IUnknown;                 /* {00000000-0000-0000-C000-000000000046} */
-extern const IID IID_IClassFactory;            /* {00000001-0000-0000-C000-000000000046} */
-extern const IID IID_IDispatch;                /* {00020400-0000-0000-C000-000000000046} */
+extern const IID IID_IUnknown;                  /* {00000000-0000-0000-C000-000000000046} */
+extern const IID IID_IClassFactory;             /* {00000001-0000-0000-C000-000000000046} */
+extern const IID IID_IDispatch;                 /* {00020400-0000-0000-C000-000000000046} */
 extern const IID IID_IConnectionPointContainer; /* {B196B284-BAB4-101A-B69C-00AA00341D07} */
-extern const IID IID_IEnumConnectionPoints;    /* {B196B285-BAB4-101A-B69C-00AA00341D07} */
-extern const IID IID_IConnectionPoint;         /* {B196B286-BAB4-101A-B69C-00AA00341D07} */
-extern const IID IID_IEnumConnections;         /* {B196B287-BAB4-101A-B69C-00AA00341D07} */
-extern const IID IID_IObjectSafety;            /* {CB5BDC81-93C1-11CF-8F20-00805F2CD064} */
-extern const IID IID_IPersistStorage;          /* {0000010A-0000-0000-C000-000000000046} */
-extern const IID IID_IPersistStreamInit;       /* {7FD52380-4E07-101B-AE2D-08002B2EC713} */
-extern const IID IID_IPersistPropertyBag;      /* {37D84F60-42CB-11CE-8135-00AA004BB851} */
-extern const IID IID_IPersistMemory;           /* {BD1AE5E0-A6AE-11CE-BD37-504200C10000} */
+extern const IID IID_IEnumConnectionPoints;     /* {B196B285-BAB4-101A-B69C-00AA00341D07} */
+extern const IID IID_IConnectionPoint;          /* {B196B286-BAB4-101A-B69C-00AA00341D07} */
+extern const IID IID_IEnumConnections;          /* {B196B287-BAB4-101A-B69C-00AA00341D07} */
+extern const IID IID_IObjectSafety;             /* {CB5BDC81-93C1-11CF-8F20-00805F2CD064} */
+extern const IID IID_IPersistStorage;           /* {0000010A-0000-0000-C000-000000000046} */
+extern const IID IID_IPersistStreamInit;        /* {7FD52380-4E07-101B-AE2D-08002B2EC713} */
+extern const IID IID_IPersistPropertyBag;       /* {37D84F60-42CB-11CE-8135-00AA004BB851} */
+extern const IID IID_IPersistMemory;            /* {BD1AE5E0-A6AE-11CE-BD37-504200C10000} */
 
 /* ---- strings ---- */
 
 /* A BSTR points just past a 32-bit count of its bytes (not counting the terminating NUL
  * character that follows them); it may hold NUL characters; NULL is the empty string. */
 BSTR SysAllocString(const OLECHAR *text);
-BSTR SysAllocStringLen(const OLECHAR *text, UINT length); /* text NULL: zero-filled */
+BSTR SysAllocStringLen(const OLECHAR *text, UINT length);   /* text NULL: zero-filled */
 BSTR SysAllocStringByteLen(const char *bytes, UINT length); /* bytes NULL: left uninitialised, as on Windows */
 int SysReAllocString(BSTR *string, const OLECHAR *text);
 UINT SysStringLen(BSTR string);
@@ -166,11 +166,34 @@ void SysFreeString(BSTR string);
 /* ---- VARIANT ---- */
 
 enum VARENUM {
-    VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_CY = 6,
-    VT_DATE = 7, VT_BSTR = 8, VT_DISPATCH = 9, VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12,
-    VT_UNKNOWN = 13, VT_DECIMAL = 14, VT_I1 = 16, VT_UI1 = 17, VT_UI2 = 18, VT_UI4 = 19,
-    VT_I8 = 20, VT_UI8 = 21, VT_INT = 22, VT_UINT = 23, VT_VOID = 24, VT_HRESULT = 25,
-    VT_ARRAY = 0x2000, VT_BYREF = 0x4000, VT_TYPEMASK = 0xFFF
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_CY = 6,
+    VT_DATE = 7,
+    VT_BSTR = 8,
+    VT_DISPATCH = 9,
+    VT_ERROR = 10,
+    VT_BOOL = 11,
+    VT_VARIANT = 12,
+    VT_UNKNOWN = 13,
+    VT_DECIMAL = 14,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
+    VT_VOID = 24,
+    VT_HRESULT = 25,
+    VT_ARRAY = 0x2000,
+    VT_BYREF = 0x4000,
+    VT_TYPEMASK = 0xFFF
 };
 
 struct IUnknown;
@@ -236,7 +259,7 @@ HRESULT VariantCopy(VARIANTARG *destination, const VARIANTARG *source);
 /* ---- dispatch ---- */
 
 typedef struct tagDISPPARAMS {
-    VARIANTARG *rgvarg;          /* arguments, last one first */
+    VARIANTARG *rgvarg; /* arguments, last one first */
     DISPID *rgdispidNamedArgs;
     UINT cArgs;
     UINT cNamedArgs;
@@ -302,7 +325,7 @@ typedef struct tagCONNECTDATA {
 struct ITypeInfo; /* not provided: type facts are read with ZelLoadRegTypeLib below */
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 struct IUnknown {
     virtual HRESULT QueryInterface(REFIID riid, void **ppvObject) = 0;
@@ -318,11 +341,9 @@ struct IClassFactory : IUnknown {
 struct IDispatch : IUnknown {
     virtual HRESULT GetTypeInfoCount(UINT *pctinfo) = 0;
     virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid,
-                                  DISPID *rgDispId) = 0;
-    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                           DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo,
-                           UINT *puArgErr) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid, DISPID *rgDispId) = 0;
+    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams,
+                           VARIANT *pVarResult, EXCEPINFO *pExcepInfo, UINT *puArgErr) = 0;
 };
 
 struct IConnectionPointContainer;
@@ -355,10 +376,8 @@ struct IConnectionPointContainer : IUnknown {
 };
 
 struct IObjectSafety : IUnknown {
-    virtual HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD *pdwSupportedOptions,
-                                              DWORD *pdwEnabledOptions) = 0;
-    virtual HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask,
-                                              DWORD dwEnabledOptions) = 0;
+    virtual HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD *pdwSupportedOptions, DWORD *pdwEnabledOptions) = 0;
+    virtual HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions) = 0;
 };
 
 extern "C" {
@@ -377,7 +396,9 @@ typedef struct IUnknownVtbl {
     ULONG (*AddRef)(IUnknown *This);
     ULONG (*Release)(IUnknown *This);
 } IUnknownVtbl;
-struct IUnknown { const IUnknownVtbl *lpVtbl; };
+struct IUnknown {
+    const IUnknownVtbl *lpVtbl;
+};
 
 typedef struct IClassFactoryVtbl {
     HRESULT (*QueryInterface)(IClassFactory *This, REFIID riid, void **ppvObject);
@@ -386,7 +407,9 @@ typedef struct IClassFactoryVtbl {
     HRESULT (*CreateInstance)(IClassFactory *This, IUnknown *pUnkOuter, REFIID riid, void **ppvObject);
     HRESULT (*LockServer)(IClassFactory *This, BOOL fLock);
 } IClassFactoryVtbl;
-struct IClassFactory { const IClassFactoryVtbl *lpVtbl; };
+struct IClassFactory {
+    const IClassFactoryVtbl *lpVtbl;
+};
 
 typedef struct IDispatchVtbl {
     HRESULT (*QueryInterface)(IDispatch *This, REFIID riid, void **ppvObject);
@@ -394,13 +417,15 @@ typedef struct IDispatchVtbl {
     ULONG (*Release)(IDispatch *This);
     HRESULT (*GetTypeInfoCount)(IDispatch *This, UINT *pctinfo);
     HRESULT (*GetTypeInfo)(IDispatch *This, UINT iTInfo, LCID lcid, ITypeInfo **ppTInfo);
-    HRESULT (*GetIDsOfNames)(IDispatch *This, REFIID riid, LPOLESTR *rgszNames, UINT cNames,
-                             LCID lcid, DISPID *rgDispId);
-    HRESULT (*Invoke)(IDispatch *This, DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                      DISPPARAMS *pDispParams, VARIANT *pVarResult, EXCEPINFO *pExcepInfo,
-                      UINT *puArgErr);
+    HRESULT (*GetIDsOfNames)
+    (IDispatch *This, REFIID riid, LPOLESTR *rgszNames, UINT cNames, LCID lcid, DISPID *rgDispId);
+    HRESULT (*Invoke)
+    (IDispatch *This, DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS *pDispParams,
+     VARIANT *pVarResult, EXCEPINFO *pExcepInfo, UINT *puArgErr);
 } IDispatchVtbl;
-struct IDispatch { const IDispatchVtbl *lpVtbl; };
+struct IDispatch {
+    const IDispatchVtbl *lpVtbl;
+};
 
 typedef struct IConnectionPointVtbl {
     HRESULT (*QueryInterface)(IConnectionPoint *This, REFIID riid, void **ppvObject);
@@ -412,7 +437,9 @@ typedef struct IConnectionPointVtbl {
     HRESULT (*Unadvise)(IConnectionPoint *This, DWORD dwCookie);
     HRESULT (*EnumConnections)(IConnectionPoint *This, IEnumConnections **ppEnum);
 } IConnectionPointVtbl;
-struct IConnectionPoint { const IConnectionPointVtbl *lpVtbl; };
+struct IConnectionPoint {
+    const IConnectionPointVtbl *lpVtbl;
+};
 
 typedef struct IEnumConnectionsVtbl {
     HRESULT (*QueryInterface)(IEnumConnections *This, REFIID riid, void **ppvObject);
@@ -423,19 +450,22 @@ typedef struct IEnumConnectionsVtbl {
     HRESULT (*Reset)(IEnumConnections *This);
     HRESULT (*Clone)(IEnumConnections *This, IEnumConnections **ppEnum);
 } IEnumConnectionsVtbl;
-struct IEnumConnections { const IEnumConnectionsVtbl *lpVtbl; };
+struct IEnumConnections {
+    const IEnumConnectionsVtbl *lpVtbl;
+};
 
 typedef struct IEnumConnectionPointsVtbl {
     HRESULT (*QueryInterface)(IEnumConnectionPoints *This, REFIID riid, void **ppvObject);
     ULONG (*AddRef)(IEnumConnectionPoints *This);
     ULONG (*Release)(IEnumConnectionPoints *This);
-    HRESULT (*Next)(IEnumConnectionPoints *This, ULONG cConnections, IConnectionPoint **ppCP,
-                    ULONG *pcFetched);
+    HRESULT (*Next)(IEnumConnectionPoints *This, ULONG cConnections, IConnectionPoint **ppCP, ULONG *pcFetched);
     HRESULT (*Skip)(IEnumConnectionPoints *This, ULONG cConnections);
     HRESULT (*Reset)(IEnumConnectionPoints *This);
     HRESULT (*Clone)(IEnumConnectionPoints *This, IEnumConnectionPoints **ppEnum);
 } IEnumConnectionPointsVtbl;
-struct IEnumConnectionPoints { const IEnumConnectionPointsVtbl *lpVtbl; };
+struct IEnumConnectionPoints {
+    const IEnumConnectionPointsVtbl *lpVtbl;
+};
 
 typedef struct IConnectionPointContainerVtbl {
     HRESULT (*QueryInterface)(IConnectionPointContainer *This, REFIID riid, void **ppvObject);
@@ -444,18 +474,22 @@ typedef struct IConnectionPointContainerVtbl {
     HRESULT (*EnumConnectionPoints)(IConnectionPointContainer *This, IEnumConnectionPoints **ppEnum);
     HRESULT (*FindConnectionPoint)(IConnectionPointContainer *This, REFIID riid, IConnectionPoint **ppCP);
 } IConnectionPointContainerVtbl;
-struct IConnectionPointContainer { const IConnectionPointContainerVtbl *lpVtbl; };
+struct IConnectionPointContainer {
+    const IConnectionPointContainerVtbl *lpVtbl;
+};
 
 typedef struct IObjectSafetyVtbl {
     HRESULT (*QueryInterface)(IObjectSafety *This, REFIID riid, void **ppvObject);
     ULONG (*AddRef)(IObjectSafety *This);
     ULONG (*Release)(IObjectSafety *This);
-    HRESULT (*GetInterfaceSafetyOptions)(IObjectSafety *This, REFIID riid,
-                                         DWORD *pdwSupportedOptions, DWORD *pdwEnabledOptions);
-    HRESULT (*SetInterfaceSafetyOptions)(IObjectSafety *This, REFIID riid, DWORD dwOptionSetMask,
-                                         DWORD dwEnabledOptions);
+    HRESULT (*GetInterfaceSafetyOptions)
+    (IObjectSafety *This, REFIID riid, DWORD *pdwSupportedOptions, DWORD *pdwEnabledOptions);
+    HRESULT (*SetInterfaceSafetyOptions)
+    (IObjectSafety *This, REFIID riid, DWORD dwOptionSetMask, DWORD dwEnabledOptions);
 } IObjectSafetyVtbl;
-struct IObjectSafety { const IObjectSafetyVtbl *lpVtbl; };
+struct IObjectSafety {
+    const IObjectSafetyVtbl *lpVtbl;
+};
 
 #endif /* __cplusplus */
 
@@ -496,8 +530,14 @@ typedef HRESULT (*LPFNCANUNLOADNOW)(void);
 
 /* Type library facts, with the Windows type library's values. */
 typedef enum tagTYPEKIND {
-    TKIND_ENUM = 0, TKIND_RECORD, TKIND_MODULE, TKIND_INTERFACE, TKIND_DISPATCH, TKIND_COCLASS,
-    TKIND_ALIAS, TKIND_UNION
+    TKIND_ENUM = 0,
+    TKIND_RECORD,
+    TKIND_MODULE,
+    TKIND_INTERFACE,
+    TKIND_DISPATCH,
+    TKIND_COCLASS,
+    TKIND_ALIAS,
+    TKIND_UNION
 } TYPEKIND;
 #define TYPEFLAG_FAPPOBJECT 0x1
 #define TYPEFLAG_FCANCREATE 0x2
@@ -518,32 +558,32 @@ typedef enum tagTYPEKIND {
 /* Strings of a type library are UTF-8. */
 typedef struct ZELTLPARAM {
     const char *name;
-    VARTYPE vt;                  /* e.g. VT_I4, or VT_BSTR | VT_BYREF for BSTR* */
+    VARTYPE vt; /* e.g. VT_I4, or VT_BSTR | VT_BYREF for BSTR* */
 } ZELTLPARAM;
 
 typedef struct ZELTLFUNC {
     DISPID memid;
     const char *name;
-    const char *helpString;      /* may be NULL */
-    VARTYPE returnType;          /* VT_EMPTY: returns nothing */
+    const char *helpString; /* may be NULL */
+    VARTYPE returnType;     /* VT_EMPTY: returns nothing */
     UINT paramCount;
-    const ZELTLPARAM *params;    /* in declaration order */
+    const ZELTLPARAM *params; /* in declaration order */
 } ZELTLFUNC;
 
 typedef struct ZELTLIMPLTYPE {
-    const char *typeName;        /* a type of the same library */
-    INT implTypeFlags;           /* IMPLTYPEFLAG_* */
+    const char *typeName; /* a type of the same library */
+    INT implTypeFlags;    /* IMPLTYPEFLAG_* */
 } ZELTLIMPLTYPE;
 
 typedef struct ZELTLTYPE {
     const char *name;
     const GUID *guid;
-    TYPEKIND kind;               /* TKIND_DISPATCH or TKIND_COCLASS */
-    WORD typeFlags;              /* TYPEFLAG_* */
-    const char *helpString;      /* may be NULL */
-    UINT funcCount;              /* dispatch interfaces: their methods and events */
+    TYPEKIND kind;          /* TKIND_DISPATCH or TKIND_COCLASS */
+    WORD typeFlags;         /* TYPEFLAG_* */
+    const char *helpString; /* may be NULL */
+    UINT funcCount;         /* dispatch interfaces: their methods and events */
     const ZELTLFUNC *funcs;
-    UINT implTypeCount;          /* coclasses: the interfaces they implement or source */
+    UINT implTypeCount; /* coclasses: the interfaces they implement or source */
     const ZELTLIMPLTYPE *implTypes;
 } ZELTLTYPE;
 
@@ -553,8 +593,8 @@ typedef struct ZELTYPELIB {
     WORD majorVersion;
     WORD minorVersion;
     LCID lcid;
-    const char *helpString;      /* may be NULL */
-    const char *helpFile;        /* may be NULL */
+    const char *helpString; /* may be NULL */
+    const char *helpFile;   /* may be NULL */
     UINT typeCount;
     const ZELTLTYPE *types;
 } ZELTYPELIB;
@@ -580,14 +620,14 @@ const ZELTLTYPE *ZelFindType(const ZELTYPELIB *lib, const char *name);
 /* What a class registers. Strings are UTF-8; NULL and 0 leave a value out. */
 typedef struct ZELCLASSREG {
     const CLSID *clsid;
-    const char *progId;          /* also registered as its own key, pointing back */
+    const char *progId; /* also registered as its own key, pointing back */
     const char *userTypeName;
-    const char *threadingModel;  /* "Apartment", "Both", "Free" */
+    const char *threadingModel; /* "Apartment", "Both", "Free" */
     const GUID *typeLib;
     WORD typeLibMajor;
     WORD typeLibMinor;
-    DWORD miscStatus;            /* OLEMISC_* */
-    INT toolboxBitmap;           /* resource number, 0 for none */
+    DWORD miscStatus;  /* OLEMISC_* */
+    INT toolboxBitmap; /* resource number, 0 for none */
     BOOL control;
     BOOL insertable;
 } ZELCLASSREG;

@@ -29,7 +29,7 @@ typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 #define GetRValue(c) ((BYTE)(c))
 #define GetGValue(c) ((BYTE)((c) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
-#define LOWORD(l) ((WORD)((uintptr_t)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((uintptr_t)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xFFFF))
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)(((WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)(((WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
@@ -140,10 +140,10 @@ typedef struct tagRGBQUAD {
 } RGBQUAD;
 
 typedef struct tagZELWNDCLASS {
-    UINT style;            /* CS_* */
-    WNDPROC proc;          /* null: zel_def_window_proc */
-    int cursor;            /* shown over the client area by default; 0: IDC_ARROW */
-    COLORREF background;   /* erases the background */
+    UINT style;          /* CS_* */
+    WNDPROC proc;        /* null: zel_def_window_proc */
+    int cursor;          /* shown over the client area by default; 0: IDC_ARROW */
+    COLORREF background; /* erases the background */
     const char *className;
 } ZELWNDCLASS;
 
@@ -169,7 +169,7 @@ HWND zel_create_window_ex(const char *className, const char *windowName, UINT st
 void zel_destroy_window(HWND window);
 int zel_is_window(HWND window);
 HWND zel_get_parent(HWND window);
-HWND zel_find_child(HWND parent, const char *className); /* first child of that class */
+HWND zel_find_child(HWND parent, const char *className);   /* first child of that class */
 int zel_get_class_name(HWND window, char *name, int size); /* length copied, 0 for none */
 int zel_get_window_id(HWND window);
 int zel_is_visible(HWND window);
@@ -178,7 +178,7 @@ void zel_show_window(HWND window, int visible);
 int zel_move_window(HWND window, int x, int y, int width, int height, int repaint);
 int zel_window_rect(HWND window, int rect[4]); /* left, top, right, bottom in the parent's client coordinates */
 int zel_client_rect(HWND window, int rect[4]); /* 0, 0, width, height */
-HWND zel_foreground_window(void);               /* the visible top-level window created or activated last */
+HWND zel_foreground_window(void);              /* the visible top-level window created or activated last */
 void zel_set_foreground_window(HWND window);
 void zel_set_window_data(HWND window, intptr_t data); /* a value for the window's owner code */
 intptr_t zel_get_window_data(HWND window);
@@ -218,7 +218,7 @@ int zel_delete_rgn(HRGN region);
 /* ---- device contexts ---- */
 HDC zel_get_dc(HWND window); /* drawing clipped to the window; usable from any thread */
 int zel_release_dc(HWND window, HDC dc);
-int zel_set_bk_mode(HDC dc, int mode);             /* previous mode; OPAQUE at first */
+int zel_set_bk_mode(HDC dc, int mode);              /* previous mode; OPAQUE at first */
 COLORREF zel_set_bk_color(HDC dc, COLORREF colour); /* previous colour; white at first */
 /* Selects a pen (PS_SOLID, PS_DASH or PS_DOT) of a width and colour; black, solid, one
  * pixel at first. Dash gaps take the background colour in OPAQUE mode. */

@@ -8,8 +8,8 @@
 extern "C" {
 #endif
 
-typedef struct HWND__ *HWND;     /* window of the window layer */
-typedef void *HANDLE;            /* device, event or thread handle */
+typedef struct HWND__ *HWND; /* window of the window layer */
+typedef void *HANDLE;        /* device, event or thread handle */
 typedef int BOOL;
 typedef uint32_t DWORD;
 typedef uint16_t WORD;
@@ -19,8 +19,12 @@ typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 
-typedef struct tagRECT { int32_t left, top, right, bottom; } RECT;
-typedef struct tagPOINT { int32_t x, y; } POINT;
+typedef struct tagRECT {
+    int32_t left, top, right, bottom;
+} RECT;
+typedef struct tagPOINT {
+    int32_t x, y;
+} POINT;
 
 #ifndef TRUE
 #define TRUE 1

@@ -42,7 +42,8 @@ TEST(BadPixelTable, FurtherCandidatesBeyondTheCapacityAreIgnored) {
     for (int y = 4; y < f.height - 4; y += 4)
         for (int x = 4; x < f.width - 4; x += 4) f.at(x, y) = 255;
     std::vector<BadPixel> table(CameraDevice::kBadPixelEntries + 1, BadPixel{0xFFFF, 0xFFFF});
-    const int n = BadPixelTable::detect(f.m.data(), f.width, f.height, {}, table.data(), CameraDevice::kBadPixelEntries);
+    const int n =
+        BadPixelTable::detect(f.m.data(), f.width, f.height, {}, table.data(), CameraDevice::kBadPixelEntries);
     EXPECT_EQ(n, CameraDevice::kBadPixelEntries);
     EXPECT_EQ(table[0].x, 4);
     EXPECT_EQ(table[0].y, 4);
@@ -80,15 +81,14 @@ TEST_P(BadPixelCorrection, RepairsTheSiteTheEntryNames) {
     EXPECT_LE(changed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadPixelCorrection,
-    ::testing::Values(CorrectCase{"plain", {0, 0, false}, {10, 12}, 10, 12},
-                      CorrectCase{"offsets_rounded_to_even", {5, 3, false}, {15, 13}, 11, 11},
-                      CorrectCase{"left_of_window", {20, 0, false}, {20, 12}, -1, -1},
-                      CorrectCase{"right_of_window", {0, 0, false}, {64, 12}, -1, -1},
-                      CorrectCase{"neighbour_outside", {0, 0, false}, {1, 12}, -1, -1},
-                      CorrectCase{"last_with_neighbours", {0, 0, false}, {61, 45}, 61, 45},
-                      CorrectCase{"neighbour_below_outside", {0, 0, false}, {20, 46}, -1, -1},
-                      CorrectCase{"subsampled", {4, 2, true}, {44, 62}, 20, 30},
-                      CorrectCase{"subsampled_beyond_window", {0, 0, true}, {130, 12}, -1, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadPixelCorrection,
+                         ::testing::Values(CorrectCase{"plain", {0, 0, false}, {10, 12}, 10, 12},
+                                           CorrectCase{"offsets_rounded_to_even", {5, 3, false}, {15, 13}, 11, 11},
+                                           CorrectCase{"left_of_window", {20, 0, false}, {20, 12}, -1, -1},
+                                           CorrectCase{"right_of_window", {0, 0, false}, {64, 12}, -1, -1},
+                                           CorrectCase{"neighbour_outside", {0, 0, false}, {1, 12}, -1, -1},
+                                           CorrectCase{"last_with_neighbours", {0, 0, false}, {61, 45}, 61, 45},
+                                           CorrectCase{"neighbour_below_outside", {0, 0, false}, {20, 46}, -1, -1},
+                                           CorrectCase{"subsampled", {4, 2, true}, {44, 62}, 20, 30},
+                                           CorrectCase{"subsampled_beyond_window", {0, 0, true}, {130, 12}, -1, -1}),
+                         [](const auto &info) { return std::string(info.param.name); });

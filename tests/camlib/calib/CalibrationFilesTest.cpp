@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 void writeBytes(const char *name, const std::vector<uint8_t> &bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 size_t filesIn(const fs::path &dir) {

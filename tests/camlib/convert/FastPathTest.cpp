@@ -14,7 +14,6 @@
 namespace zel::camlib {
 namespace {
 
-
 struct Size {
     int width, height;
 };
@@ -54,16 +53,17 @@ TEST(FastPath, EveryClassModeAndFlip) {
             for (int mode = 0; mode <= 4; ++mode)
                 for (int flip = 0; flip <= 5; ++flip)
                     for (int contrast : {16, 29, 32, 5}) {
-                        const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) +
-                                                 " class " + std::to_string(static_cast<int>(phase)) + " mode " +
-                                                 std::to_string(mode) + " flip " + std::to_string(flip) +
-                                                 " contrast " + std::to_string(contrast);
-                        expectSameBytes(mosaic, 3 * static_cast<size_t>(s.width) * (s.height + 2),
-                                        [&](uint8_t *m, uint8_t *p) {
-                                            FrameConverter(phase).convertFrame(s.width, s.height, p, m, contrast, mode,
-                                                                               flip, planes.view);
-                                        },
-                                        what.c_str());
+                        const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) + " class " +
+                                                 std::to_string(static_cast<int>(phase)) + " mode " +
+                                                 std::to_string(mode) + " flip " + std::to_string(flip) + " contrast " +
+                                                 std::to_string(contrast);
+                        expectSameBytes(
+                            mosaic, 3 * static_cast<size_t>(s.width) * (s.height + 2),
+                            [&](uint8_t *m, uint8_t *p) {
+                                FrameConverter(phase).convertFrame(s.width, s.height, p, m, contrast, mode, flip,
+                                                                   planes.view);
+                            },
+                            what.c_str());
                     }
     }
 }
@@ -79,17 +79,19 @@ TEST(FastPath, FrameSizes) {
         for (MosaicPhase phase : kPhases) {
             const std::string what = std::to_string(s.width) + "x" + std::to_string(s.height) + " class " +
                                      std::to_string(static_cast<int>(phase));
-            expectSameBytes(mosaic, pictureBytes,
-                                [&](uint8_t *m, uint8_t *p) {
-                                    FrameConverter(phase).convertFrame(s.width, s.height, p, m, 20, 0, 0, planes.view);
-                                },
-                                what.c_str());
+            expectSameBytes(
+                mosaic, pictureBytes,
+                [&](uint8_t *m, uint8_t *p) {
+                    FrameConverter(phase).convertFrame(s.width, s.height, p, m, 20, 0, 0, planes.view);
+                },
+                what.c_str());
         }
-        expectSameBytes(mosaic, pictureBytes,
-                        [&](uint8_t *m, uint8_t *p) {
-                            FrameConverter(MosaicPhase::Rggb).convertFrame(s.width, s.height, p, m, 24, 1, 0, planes.view);
-                        },
-                        "sharp");
+        expectSameBytes(
+            mosaic, pictureBytes,
+            [&](uint8_t *m, uint8_t *p) {
+                FrameConverter(MosaicPhase::Rggb).convertFrame(s.width, s.height, p, m, 24, 1, 0, planes.view);
+            },
+            "sharp");
     }
 }
 
@@ -97,21 +99,23 @@ TEST(FastPath, PrePassesAndRotation) {
     for (Size s : kSmallSizes) {
         const auto mosaic = test::randomBytes(static_cast<size_t>(s.width) * s.height, 11);
         const size_t bytes = 3 * static_cast<size_t>(s.width) * (s.height + 2);
-        expectSameBytes(mosaic, bytes, [&](uint8_t *m, uint8_t *) { removeSpikes(m, s.width, s.height); }, "spikes");
-        expectSameBytes(mosaic, bytes, [&](uint8_t *m, uint8_t *p) { sharpenMosaic(m, p, s.width, s.height, 27); },
-                        "sharpen");
+        expectSameBytes(
+            mosaic, bytes, [&](uint8_t *m, uint8_t *) { removeSpikes(m, s.width, s.height); }, "spikes");
+        expectSameBytes(
+            mosaic, bytes, [&](uint8_t *m, uint8_t *p) { sharpenMosaic(m, p, s.width, s.height, 27); }, "sharpen");
         // Low, neutral and high factors: at 29 and 32 bright greens leave the curve's range.
         for (int contrast : {3, 16, 29, 32})
             expectSameBytes(
                 mosaic, bytes, [&](uint8_t *m, uint8_t *) { gbrgColourPrepass(m, s.width, s.height, contrast); },
                 ("colour pre-pass, contrast " + std::to_string(contrast)).c_str());
         for (int flip : {4, 5})
-            expectSameBytes(mosaic, bytes,
-                            [&](uint8_t *m, uint8_t *p) {
-                                int w = s.width, h = s.height;
-                                rotateMosaic(w, h, p, m, flip);
-                            },
-                            "rotation");
+            expectSameBytes(
+                mosaic, bytes,
+                [&](uint8_t *m, uint8_t *p) {
+                    int w = s.width, h = s.height;
+                    rotateMosaic(w, h, p, m, flip);
+                },
+                "rotation");
     }
 }
 
@@ -125,17 +129,19 @@ TEST(FastPath, StillPath) {
         auto extremes = mosaic;
         for (size_t i = 0; i < mosaic.size(); ++i) {
             mosaic[i] = static_cast<uint8_t>(((i / 7) % 5 == 0 ? 30 : 200) + mosaic[i] % 12);
-            extremes[i] = static_cast<uint8_t>((i / 3) % 4 == 0 ? extremes[i] % 4 : (i % 11 == 0 ? extremes[i] : 255 - extremes[i] % 4));
+            extremes[i] = static_cast<uint8_t>((i / 3) % 4 == 0 ? extremes[i] % 4
+                                                                : (i % 11 == 0 ? extremes[i] : 255 - extremes[i] % 4));
         }
         const size_t bytes = 3 * static_cast<size_t>(s.width) * (s.height + 2);
         for (const auto *source : {&mosaic, &extremes})
             for (MosaicPhase phase : kPhases)
-                expectSameBytes(*source, bytes,
-                                [&](uint8_t *m, uint8_t *p) {
-                                    stillInterpolate(FrameConverter(phase), s.width, s.height, p, m, 18, weights);
-                                    stillSmooth(p, s.width, s.height);
-                                },
-                                "still");
+                expectSameBytes(
+                    *source, bytes,
+                    [&](uint8_t *m, uint8_t *p) {
+                        stillInterpolate(FrameConverter(phase), s.width, s.height, p, m, 18, weights);
+                        stillSmooth(p, s.width, s.height);
+                    },
+                    "still");
     }
 }
 
@@ -143,7 +149,8 @@ TEST(FastPath, SharpChainOnRandomPictures) {
     for (Size s : kSmallSizes) {
         test::OwnedSharpPlanes planes(s.width, s.height);
         const auto picture = test::randomBytes(3 * static_cast<size_t>(s.width) * s.height, 31);
-        expectSameBytes(picture, 0, [&](uint8_t *p, uint8_t *) { sharpChain(p, s.width, s.height, planes.view); }, "sharp");
+        expectSameBytes(
+            picture, 0, [&](uint8_t *p, uint8_t *) { sharpChain(p, s.width, s.height, planes.view); }, "sharp");
     }
 }
 

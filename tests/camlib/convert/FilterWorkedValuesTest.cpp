@@ -42,7 +42,8 @@ Plane colourPlane(const std::vector<uint8_t> &picture, int width, int height, in
 // G: (1 2 1; 2 4 2; 1 2 1) / 16 truncated, at rows 1 .. height-3 and columns 1 .. width-2.
 int plainGaussian(const Plane &p, int y, int x) {
     return (p.at(y - 1, x - 1) + 2 * p.at(y - 1, x) + p.at(y - 1, x + 1) + 2 * p.at(y, x - 1) + 4 * p.at(y, x) +
-            2 * p.at(y, x + 1) + p.at(y + 1, x - 1) + 2 * p.at(y + 1, x) + p.at(y + 1, x + 1)) >> 4;
+            2 * p.at(y, x + 1) + p.at(y + 1, x - 1) + 2 * p.at(y + 1, x) + p.at(y + 1, x + 1)) >>
+           4;
 }
 // B: saturating sum of the nine neighbours.
 int plainBox(const Plane &p, int y, int x) {
@@ -56,7 +57,8 @@ int plainEdge(const Plane &sum, int y, int x) {
     const int box = plainBox(sum, y, x);
     int e = 0;
     for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j) e = std::min(32767, e + std::min(32767, std::abs(saturate16(9 * sum.at(y + i, x + j)) - box)));
+        for (int j = -1; j <= 1; ++j)
+            e = std::min(32767, e + std::min(32767, std::abs(saturate16(9 * sum.at(y + i, x + j)) - box)));
     return e;
 }
 
@@ -135,15 +137,17 @@ std::vector<std::optional<int>> plainStill(const std::vector<uint8_t> &converted
 }
 
 // Positions where the picture differs from the defined expected values: "" when none.
-std::string differences(const std::vector<uint8_t> &picture, const std::vector<std::optional<int>> &expected, int width) {
+std::string differences(const std::vector<uint8_t> &picture, const std::vector<std::optional<int>> &expected,
+                        int width) {
     int wrong = 0, compared = 0;
     std::string first;
     for (size_t i = 0; i < expected.size(); ++i) {
         if (!expected[i]) continue;
         ++compared;
         if (picture[i] != *expected[i] && wrong++ == 0)
-            first = " first at x " + std::to_string(i / 3 % size_t(width)) + " y " + std::to_string(i / 3 / size_t(width)) +
-                    " colour " + std::to_string(i % 3) + ": " + std::to_string(picture[i]) + " for " + std::to_string(*expected[i]);
+            first = " first at x " + std::to_string(i / 3 % size_t(width)) + " y " +
+                    std::to_string(i / 3 / size_t(width)) + " colour " + std::to_string(i % 3) + ": " +
+                    std::to_string(picture[i]) + " for " + std::to_string(*expected[i]);
     }
     if (compared == 0) return "nothing compared";
     return wrong ? std::to_string(wrong) + " of " + std::to_string(compared) + " differ;" + first : "";
@@ -160,10 +164,10 @@ std::vector<uint8_t> testPicture(int width, int height, uint32_t seed, int pictu
                 const int region = (x * 4 / width) + 4 * (y * 2 / height);
                 int v = 0;
                 switch (region % 4) {
-                case 0: v = 90 + 10 * c; break;                    // flat
-                case 1: v = 40 + 7 * x + 3 * y + c; break;         // ramp
-                case 2: v = (x + y) % 5 < 2 ? 30 : 210; break;     // hard steps
-                default: v = int(random() % 240); break;           // noise
+                case 0: v = 90 + 10 * c; break;                 // flat
+                case 1: v = 40 + 7 * x + 3 * y + c; break;      // ramp
+                case 2: v = (x + y) % 5 < 2 ? 30 : 210; break;  // hard steps
+                default: v = int(random() % 240); break;        // noise
                 }
                 if (region >= 4) v = 250 - v / 2;
                 p[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)] = uint8_t(std::clamp(v, 0, 250));
@@ -185,11 +189,16 @@ TEST(SharpChainWorked, SpikeByHand) {
         std::vector<uint8_t> picture = test::pictureBuffer(width, height, 40);
         for (int c = 0; c < 3; ++c) picture[(size_t(cy) * width + cx) * 3 + size_t(c)] = 136;
         (plain ? sharpChainReference : sharpChain)(picture.data(), width, height, planes.view);
-        const auto at = [&](int dy, int dx) { return int(picture[(size_t(cy + dy) * width + size_t(cx + dx)) * 3 + 1]); };
+        const auto at = [&](int dy, int dx) {
+            return int(picture[(size_t(cy + dy) * width + size_t(cx + dx)) * 3 + 1]);
+        };
         EXPECT_EQ(at(0, 0), 184) << plain;
-        for (auto [dy, dx] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}}) EXPECT_EQ(at(dy, dx), 88) << plain << dy << dx;
-        for (auto [dy, dx] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}}) EXPECT_EQ(at(dy, dx), 46) << plain << dy << dx;
-        for (auto [dy, dx] : {std::pair{0, 2}, {2, 0}, {0, -2}, {-2, 0}, {2, 2}}) EXPECT_EQ(at(dy, dx), 40) << plain << dy << dx;
+        for (auto [dy, dx] : {std::pair{0, 1}, {0, -1}, {1, 0}, {-1, 0}})
+            EXPECT_EQ(at(dy, dx), 88) << plain << dy << dx;
+        for (auto [dy, dx] : {std::pair{1, 1}, {1, -1}, {-1, 1}, {-1, -1}})
+            EXPECT_EQ(at(dy, dx), 46) << plain << dy << dx;
+        for (auto [dy, dx] : {std::pair{0, 2}, {2, 0}, {0, -2}, {-2, 0}, {2, 2}})
+            EXPECT_EQ(at(dy, dx), 40) << plain << dy << dx;
     }
 }
 
@@ -261,8 +270,8 @@ TEST(StillInterpolationWorked, MatchesThePlainOne) {
         for (bool plain : {false, true}) {
             std::vector<uint8_t> picture = test::pictureBuffer(width, height);
             copy = mosaic;
-            (plain ? stillInterpolateReference : stillInterpolate)(converter, width, height, picture.data(), copy.data(), 16,
-                                                                   tables.weightsInt.data());
+            (plain ? stillInterpolateReference : stillInterpolate)(converter, width, height, picture.data(),
+                                                                   copy.data(), 16, tables.weightsInt.data());
             EXPECT_EQ(differences(picture, expected, width), "") << width << "x" << height << (plain ? " plain" : "");
         }
     }

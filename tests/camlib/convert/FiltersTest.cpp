@@ -64,7 +64,8 @@ TEST(StillInterpolation, FlatMosaicKeepsItsValue) {
     std::vector<uint8_t> mosaic(kWidth * kHeight, 140), picture = test::pictureBuffer(kWidth, kHeight);
     stillInterpolate(FrameConverter(MosaicPhase::Rggb), kWidth, kHeight, picture.data(), mosaic.data(), 16, weights);
     stillSmooth(picture.data(), kWidth, kHeight);
-    EXPECT_TRUE(std::all_of(picture.begin(), picture.begin() + 3 * kWidth * kHeight, [](uint8_t v) { return v == 140; }));
+    EXPECT_TRUE(
+        std::all_of(picture.begin(), picture.begin() + 3 * kWidth * kHeight, [](uint8_t v) { return v == 140; }));
 }
 
 TEST(StillInterpolation, EdgesAreSharpened) {

@@ -24,8 +24,8 @@ struct Frame {
     test::OwnedSharpPlanes planes{width, height};
 
     void convert(MosaicPhase phase, int contrast, int colourMode, int flipMode) {
-        FrameConverter(phase).convertFrame(width, height, picture.data(), mosaic.data(), contrast, colourMode,
-                                           flipMode, planes.view);
+        FrameConverter(phase).convertFrame(width, height, picture.data(), mosaic.data(), contrast, colourMode, flipMode,
+                                           planes.view);
     }
     // Pixel of display row y (0 = top), column x of a 24-bit picture.
     const uint8_t *pixel(int y, int x) const { return &picture[(static_cast<size_t>(height - 1 - y) * width + x) * 3]; }
@@ -36,9 +36,9 @@ TEST(FrameConverter, FlatGreyStaysGreyInEveryClass) {
         Frame f;
         f.mosaic.assign(f.width * f.height, 77);
         f.convert(phase, 16, 0, 0);
-        EXPECT_TRUE(std::all_of(f.picture.begin(), f.picture.begin() + 3 * f.width * f.height,
-                                [](uint8_t v) { return v == 77; }))
-            << static_cast<int>(phase);
+        EXPECT_TRUE(std::all_of(f.picture.begin(), f.picture.begin() + 3 * f.width * f.height, [](uint8_t v) {
+            return v == 77;
+        })) << static_cast<int>(phase);
     }
 }
 
@@ -85,7 +85,8 @@ TEST(FrameConverter, RggbColoursAndSharpenedGrey) {
     // Pixels whose cells read only sharpened rows (mosaic rows 2 .. height-3), away from the
     // wrap-around at the row ends.
     for (int y = 3; y < f.height - 4; ++y)
-        for (int x = 2; x < f.width - 2; ++x) ASSERT_EQ(f.picture[static_cast<size_t>(f.height - 2 - y) * f.width + x], 109);
+        for (int x = 2; x < f.width - 2; ++x)
+            ASSERT_EQ(f.picture[static_cast<size_t>(f.height - 2 - y) * f.width + x], 109);
 }
 
 TEST(FrameConverter, BayerModeCopiesTheMosaic) {
@@ -99,7 +100,8 @@ TEST(FrameConverter, BayerModeCopiesTheMosaic) {
 
 TEST(FrameConverter, TurnedFrameSwapsItsSize) {
     int width = 2048, height = 1536;
-    std::vector<uint8_t> mosaic(static_cast<size_t>(width) * height, 90), turned((height + 2) * static_cast<size_t>(width));
+    std::vector<uint8_t> mosaic(static_cast<size_t>(width) * height, 90),
+        turned((height + 2) * static_cast<size_t>(width));
     rotateMosaic(width, height, turned.data(), mosaic.data(), 4);
     EXPECT_EQ(width, 1536);
     EXPECT_EQ(height, 2048);
@@ -159,7 +161,8 @@ TEST(FrameConverter, FlipsPlaceTheUprightPixels) {
                 for (int x = 0; x < w - 2; ++x) {
                     const uint8_t *a = upright.pixel(y, x);
                     const uint8_t *b = flip == 1 ? flipped.pixel(y, w - 1 - x) : flipped.pixel(h - y, x);
-                    ASSERT_TRUE(std::equal(a, a + 3, b)) << static_cast<int>(phase) << " flip " << flip << " at " << x << "," << y;
+                    ASSERT_TRUE(std::equal(a, a + 3, b))
+                        << static_cast<int>(phase) << " flip " << flip << " at " << x << "," << y;
                 }
         }
 }

@@ -81,8 +81,8 @@ TEST(SpikeFilter, EvenAndOddColumnsUseTheSameTest) {
 TEST(SpikeFilter, RowsOutsideTheRangeAreKept) {
     constexpr int kW = 8, kH = 16;
     std::vector<uint8_t> m(kW * kH, 100);
-    m[1 * kW + 3] = 250;          // above row 2
-    m[(kH - 6) * kW + 3] = 250;   // below row height-7
+    m[1 * kW + 3] = 250;         // above row 2
+    m[(kH - 6) * kW + 3] = 250;  // below row height-7
     const auto before = m;
     removeSpikes(m.data(), kW, kH);
     EXPECT_EQ(m, before);
@@ -98,7 +98,7 @@ TEST(SharpenMosaic, GreensSharpenedEdgeRowsKept) {
     EXPECT_EQ(m[2 * kW + 2], 200);  // red kept
     EXPECT_EQ(m[3 * kW + 3], 50);   // blue kept
     sharpenMosaic(m.data(), scratch.data(), kW, kH, 32);
-    EXPECT_EQ(m[2 * kW + 2], 255);  // contrast 32 applied to the sharpened rows
+    EXPECT_EQ(m[2 * kW + 2], 255);     // contrast 32 applied to the sharpened rows
     EXPECT_EQ(m[(kH - 1) * kW], 100);  // last rows untouched
 }
 

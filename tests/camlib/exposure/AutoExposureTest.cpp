@@ -55,7 +55,8 @@ TEST(AutoExposure, WindowLumaWeighsTheCellsRedFirst) {
     const int w = 64, h = 32;
     std::vector<uint8_t> m(size_t(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) m[size_t(y) * w + x] = y % 2 == 0 ? (x % 2 == 0 ? 100 : 50) : (x % 2 == 0 ? 70 : 20);
+        for (int x = 0; x < w; ++x)
+            m[size_t(y) * w + x] = y % 2 == 0 ? (x % 2 == 0 ? 100 : 50) : (x % 2 == 0 ? 70 : 20);
     const int expected = (306 * 100 + 601 * (120 / 2) + 117 * 20) >> 10;
     EXPECT_EQ(AutoExposure::windowLuma(m.data(), w, h, 4, 4, 16, 8), expected);
     // A window reaching the frame's edge takes the whole frame that way.
@@ -104,8 +105,8 @@ TEST(AutoExposure, StopsAtTheEndsOfTheTableAndAfterTheRoundLimit) {
 }
 
 TEST(AutoExposure, BandsOfTheLevels) {
-    for (auto [level, low, high] : {std::tuple{0, 165, 195}, std::tuple{1, 120, 155}, std::tuple{2, 70, 110},
-                                    std::tuple{7, 100, 150}}) {
+    for (auto [level, low, high] :
+         {std::tuple{0, 165, 195}, std::tuple{1, 120, 155}, std::tuple{2, 70, 110}, std::tuple{7, 100, 150}}) {
         AeRun r(level, 0);
         r.run([](int step) { return 10 * step; });
         ASSERT_EQ(gReported.size(), 1u);

@@ -41,8 +41,7 @@ int main(int argc, char **argv) {
     std::puts("ready");
     std::fflush(stdout);
     char c;
-    while (read(0, &c, 1) > 0) {
-    }
+    while (read(0, &c, 1) > 0) {}
 
     int failed = 0;
     for (int i = 1; i <= count; ++i) {

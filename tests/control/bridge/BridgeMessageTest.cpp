@@ -38,8 +38,9 @@ TEST(BridgeMessage, RandomTextRoundTrips) {
         std::u16string text(random() % 300, u' ');
         for (char16_t &c : text) {
             const unsigned pick = random() % 4;
-            c = pick == 0 ? char16_t(random() % 0x80) : pick == 1 ? char16_t(0x20 + random() % 0x5F)
-                                                                  : char16_t(0x80 + random() % 0xD700);
+            c = pick == 0   ? char16_t(random() % 0x80)
+                : pick == 1 ? char16_t(0x20 + random() % 0x5F)
+                            : char16_t(0x80 + random() % 0xD700);
         }
         const QJsonObject object = parsed(QLatin1String("{\"v\":") + jsonQuoted(text) + QLatin1Char('}'));
         const QString back = object.value("v").toString();

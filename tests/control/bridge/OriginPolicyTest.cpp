@@ -43,9 +43,10 @@ TEST(OriginPolicy, AllowsExactlyTheListedOrigins) {
     const OriginPolicy policy({"http://127.0.0.1:17345", "https://archive.example.org"});
     EXPECT_TRUE(policy.allows("http://127.0.0.1:17345"));
     EXPECT_TRUE(policy.allows("https://archive.example.org"));
-    for (const char *origin : {"http://127.0.0.1:17346", "http://localhost:17345", "https://archive.example.org.evil.net",
-                               "https://evil.archive.example.org", "http://archive.example.org", "null", "",
-                               "https://archive.example.org/", "HTTPS://ARCHIVE.EXAMPLE.ORG"})
+    for (const char *origin :
+         {"http://127.0.0.1:17346", "http://localhost:17345", "https://archive.example.org.evil.net",
+          "https://evil.archive.example.org", "http://archive.example.org", "null", "", "https://archive.example.org/",
+          "HTTPS://ARCHIVE.EXAMPLE.ORG"})
         EXPECT_FALSE(policy.allows(origin)) << origin;
     EXPECT_TRUE(OriginPolicy({"null"}).allows("null"));
     EXPECT_FALSE(OriginPolicy({}).allows(""));

@@ -157,7 +157,9 @@ static HRESULT sinkInvoke(IDispatch *This, DISPID id, REFIID riid, LCID lcid, WO
     decodedSize = decodeBase64(value[3], &decoded);
     if (fileSize >= 0) ++sink->presentDuringEvent;
     if (fileSize > 0 && decodedSize == fileSize && memcmp(decoded, bytes, (size_t)fileSize) == 0) ++sink->matching;
-    else fprintf(stderr, "event %d: %s: file %ld bytes, Base64 gives %ld\n", sink->events, value[1], fileSize, decodedSize);
+    else
+        fprintf(stderr, "event %d: %s: file %ld bytes, Base64 gives %ld\n", sink->events, value[1], fileSize,
+                decodedSize);
     free(decoded);
     free(bytes);
     for (i = 0; i < 4; ++i) CoTaskMemFree(value[i]);
@@ -284,8 +286,9 @@ int main(int argc, char **argv) {
     writeHostFile(path, scenario->devices);
     setenv("ZEL_DEVICES", path, 1);
     snprintf(path, sizeof path, "%s/zel_config.xml", drive);
-    writeHostFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n"
-                        "<CameraInfo Contrast=\"16\" Exposure=\"5\" RGain=\"32\" GGain=\"32\" BGain=\"32\" />\r\n");
+    writeHostFile(path,
+                  "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n"
+                  "<CameraInfo Contrast=\"16\" Exposure=\"5\" RGain=\"32\" GGain=\"32\" BGain=\"32\" />\r\n");
     snprintf(path, sizeof path, "%s/operator.txt", scratch);
     snprintf(script, sizeof script,
              "# session 1: two pages, then finish\n%s%s"
@@ -316,7 +319,8 @@ int main(int argc, char **argv) {
     if (safety) {
         CHECK(safety->lpVtbl->GetInterfaceSafetyOptions(safety, &IID_IDispatch, &supported, &enabled) == S_OK);
         CHECK(supported == 3 && enabled == 1);
-        CHECK(safety->lpVtbl->GetInterfaceSafetyOptions(safety, &IID_IPersistPropertyBag, &supported, &enabled) == S_OK);
+        CHECK(safety->lpVtbl->GetInterfaceSafetyOptions(safety, &IID_IPersistPropertyBag, &supported, &enabled) ==
+              S_OK);
         CHECK(enabled == 2);
         CHECK(safety->lpVtbl->SetInterfaceSafetyOptions(safety, &IID_IDispatch, 1, 1) == S_OK);
         safety->lpVtbl->Release(safety);

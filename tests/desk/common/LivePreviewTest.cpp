@@ -17,7 +17,9 @@ namespace {
 
 using zel::test::waitUntil;
 
-uint32_t u32(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t u32(const uint8_t *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // A BMP file image (24-bit) in the context's buffer, read by top-down rows.
 struct Bmp {

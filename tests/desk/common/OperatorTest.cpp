@@ -39,7 +39,8 @@ TEST(OperatorScript, EveryStepParses) {
     EXPECT_EQ(steps[0].line, 2);
     EXPECT_EQ(steps[1].number, 2);
     EXPECT_EQ(steps[2].text, "D:\\Photos\\my pages");
-    EXPECT_EQ((std::vector<int>{steps[3].x1, steps[3].y1, steps[3].x2, steps[3].y2}), (std::vector<int>{10, 20, 300, 240}));
+    EXPECT_EQ((std::vector<int>{steps[3].x1, steps[3].y1, steps[3].x2, steps[3].y2}),
+              (std::vector<int>{10, 20, 300, 240}));
     EXPECT_EQ(steps[4].line, 7);
     EXPECT_EQ(steps[4].x1, 5);
     EXPECT_EQ(steps[5].text, "End");
@@ -53,9 +54,9 @@ TEST(OperatorScript, EveryStepParses) {
 }
 
 TEST(OperatorScript, BadLinesBecomeInvalidStepsWithAReason) {
-    for (const char *line : {"frobnicate 3", "click", "click abc", "select 3", "drag 205 1,2", "drag 205 1,2 3",
-                             "double-click 205", "answer maybe", "wait soon", "wait-for 5 visible", "shot", "close now",
-                             "folder", "key 5"}) {
+    for (const char *line :
+         {"frobnicate 3", "click", "click abc", "select 3", "drag 205 1,2", "drag 205 1,2 3", "double-click 205",
+          "answer maybe", "wait soon", "wait-for 5 visible", "shot", "close now", "folder", "key 5"}) {
         const OperatorStep s = parseOperatorStep(line, 4);
         EXPECT_EQ(s.kind, Kind::Invalid) << line;
         EXPECT_FALSE(s.error.empty()) << line;
@@ -96,19 +97,20 @@ TEST(Operator, AnswersInARowMeetBoxesRaisedTogether) {
 
 TEST(Operator, PlaysAFileToTheEnd) {
     QTemporaryDir dir;
-    const Played run = play("click 10\n"
-                         "answer no\n"
-                         "drag 12 20,30 120,90\n"
-                         "text 13 hello world\n"
-                         "select 14 2\n"
-                         "key 15 End\n"
-                         "click 16\n"
-                         "folder /tmp/pages\n"
-                         "wait 50\n"
-                         "wait-for 10 enabled\n"
-                         "shot dialog.png\n"
-                         "close\n",
-                         dir);
+    const Played run = play(
+        "click 10\n"
+        "answer no\n"
+        "drag 12 20,30 120,90\n"
+        "text 13 hello world\n"
+        "select 14 2\n"
+        "key 15 End\n"
+        "click 16\n"
+        "folder /tmp/pages\n"
+        "wait 50\n"
+        "wait-for 10 enabled\n"
+        "shot dialog.png\n"
+        "close\n",
+        dir);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("answer=7 drag=20,30-120,90 text=hello world select=2 slider=50 folder=/tmp/pages"))
         << run.out.toStdString() << run.err.toStdString();

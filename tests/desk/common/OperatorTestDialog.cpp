@@ -36,8 +36,9 @@ int main(int argc, char **argv) {
     zel::ui::setUiService(&ui);
     zel::desk::Operator::startFromEnvironment();
     using zel::desk::withId;
-    const int first =
-        argc > 1 && std::strcmp(argv[1], "ask-first") == 0 ? zel::ui::messageBox(nullptr, "开始吗？", "提示", MB_YESNO) : 0;
+    const int first = argc > 1 && std::strcmp(argv[1], "ask-first") == 0
+                          ? zel::ui::messageBox(nullptr, "开始吗？", "提示", MB_YESNO)
+                          : 0;
 
     QDialog dialog;
     dialog.setWindowTitle("operator test");
@@ -46,9 +47,8 @@ int main(int argc, char **argv) {
     std::string folder;
     auto *ask = withId(new QPushButton("Ask", &dialog), 10);
     ask->setGeometry(10, 10, 80, 24);
-    QObject::connect(ask, &QPushButton::clicked, [&] {
-        answer = zel::ui::messageBox(nullptr, "继续吗？", "提示", MB_YESNO | MB_ICONQUESTION);
-    });
+    QObject::connect(ask, &QPushButton::clicked,
+                     [&] { answer = zel::ui::messageBox(nullptr, "继续吗？", "提示", MB_YESNO | MB_ICONQUESTION); });
     int twice[2] = {};
     auto *askTwice = withId(new QPushButton("Twice", &dialog), 17);
     askTwice->setGeometry(190, 10, 80, 24);

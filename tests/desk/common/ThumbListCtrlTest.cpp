@@ -127,7 +127,8 @@ TEST_F(ThumbListCtrlTest, DraggingTheThirdOfFiveOntoTheFirstMovesItToTheFront) {
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     EXPECT_FALSE(list.isDragging());
     EXPECT_EQ(list.dropIndex(), -1);
-    EXPECT_EQ(list.files(), (std::vector<std::string>{"d:\\3.jpg", "d:\\1.jpg", "d:\\2.jpg", "d:\\4.jpg", "d:\\5.jpg"}));
+    EXPECT_EQ(list.files(),
+              (std::vector<std::string>{"d:\\3.jpg", "d:\\1.jpg", "d:\\2.jpg", "d:\\4.jpg", "d:\\5.jpg"}));
     ASSERT_TRUE(waitLoaded(list));
     EXPECT_EQ(captions(list), (QStringList{"3.jpg", "1.jpg", "2.jpg", "4.jpg", "5.jpg"}));
     EXPECT_NEAR(middleGrey(list, 0), 120, 8);

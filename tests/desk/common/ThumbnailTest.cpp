@@ -49,7 +49,8 @@ TEST(ThumbnailTest, CellsOfBothOrientationsHaveTheirPlacementAndFrame) {
         QRect drawn;
     } cases[] = {
         {save(dir, "landscape.jpg", black, "jpeg"), kFormatJpeg, QRect(0, 22, 100, 75)},
-        {save(dir, "portrait.png", black.transformed(QTransform().rotate(90)), "png"), kFormatPng, QRect(5, 0, 89, 120)},
+        {save(dir, "portrait.png", black.transformed(QTransform().rotate(90)), "png"), kFormatPng,
+         QRect(5, 0, 89, 120)},
     };
     for (const Case &c : cases) {
         const QImage cell = makeThumbnail(c.path, c.code);
@@ -72,7 +73,8 @@ TEST(ThumbnailTest, ScaledJpegDecodeMatchesTheFullSizeReference) {
     zel::test::ScratchDir dir;
     for (unsigned seed : {1u, 2u, 3u}) {
         const int width = 600 + int(seed) * 317, height = 500 + int(seed) * 211;
-        const std::string path = save(dir, "r" + std::to_string(seed) + ".jpg", randomPicture(width, height, seed), "jpeg");
+        const std::string path =
+            save(dir, "r" + std::to_string(seed) + ".jpg", randomPicture(width, height, seed), "jpeg");
         int w = 0, h = 0;
         const QImage scaled = decodeJpegForThumbnail(path, JpegScaling::DctScaled, &w, &h);
         const QImage full = decodeJpegForThumbnail(path, JpegScaling::Full);
@@ -95,8 +97,10 @@ TEST(ThumbnailTest, ScaledJpegDecodeMatchesTheFullSizeReference) {
 TEST(ThumbnailTest, DenominatorKeepsTheDecodedPictureAtLeastAsLargeAsItsCellPlace) {
     struct Case {
         int width, height, denominator;
-    } cases[] = {{2048, 1536, 8}, {1536, 2048, 8}, {800, 600, 8}, {400, 300, 4}, {250, 200, 2}, {150, 120, 1}, {100, 75, 1}};
-    for (const Case &c : cases) EXPECT_EQ(jpegThumbnailDenominator(c.width, c.height), c.denominator) << c.width << "x" << c.height;
+    } cases[] = {{2048, 1536, 8}, {1536, 2048, 8}, {800, 600, 8}, {400, 300, 4},
+                 {250, 200, 2},   {150, 120, 1},   {100, 75, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(jpegThumbnailDenominator(c.width, c.height), c.denominator) << c.width << "x" << c.height;
 }
 
 TEST(ThumbnailTest, FilesWithoutAThumbnail) {
@@ -110,9 +114,9 @@ TEST(ThumbnailTest, FilesWithoutAThumbnail) {
     } cases[] = {
         {dir / "missing.jpg", kFormatJpeg},
         {bad, kFormatJpeg},
-        {png, kFormatJpeg},    // read only by the decoder of its code
-        {png, kFormatNone},    // not a picture format
-        {png, kFormatPcx},     // no installed decoder reads the format
+        {png, kFormatJpeg},  // read only by the decoder of its code
+        {png, kFormatNone},  // not a picture format
+        {png, kFormatPcx},   // no installed decoder reads the format
         {dir.write("x.ras", "RAS"), kFormatRas},
     };
     for (const Case &c : cases) EXPECT_TRUE(makeThumbnail(c.path, c.code).isNull()) << c.path << " code " << c.code;
@@ -122,8 +126,9 @@ TEST(ThumbnailTest, FilesWithoutAThumbnail) {
 TEST(ThumbnailTest, OtherFormatsThroughQtPlugins) {
     zel::test::ScratchDir dir;
     const QImage picture = randomPicture(300, 200, 9);
-    for (auto [name, format, code] : {std::tuple{"a.bmp", "bmp", kFormatBmp}, std::tuple{"a.gif", "gif", kFormatGif},
-                                      std::tuple{"a.ppm", "ppm", kFormatPnm}, std::tuple{"a.tif", "tiff", kFormatTiff}}) {
+    for (auto [name, format, code] :
+         {std::tuple{"a.bmp", "bmp", kFormatBmp}, std::tuple{"a.gif", "gif", kFormatGif},
+          std::tuple{"a.ppm", "ppm", kFormatPnm}, std::tuple{"a.tif", "tiff", kFormatTiff}}) {
         if (!QImageWriter::supportedImageFormats().contains(format)) continue;
         const QImage cell = makeThumbnail(save(dir, name, picture, format), code);
         ASSERT_FALSE(cell.isNull()) << name;

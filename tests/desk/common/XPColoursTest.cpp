@@ -31,9 +31,9 @@ TEST(XPColours, RaisingAndLoweringComponents) {
     EXPECT_EQ(raiseComponent(100, 50), 177);  // 100 + 155 * 50 / 100 = 177 (177.5 truncated)
     EXPECT_EQ(raiseComponent(0, 80), 204);
     EXPECT_EQ(raiseComponent(255, 80), 255);
-    EXPECT_EQ(lowerComponent(200, 66), 68);   // keeps 34 %
+    EXPECT_EQ(lowerComponent(200, 66), 68);  // keeps 34 %
     EXPECT_EQ(lowerComponent(200, 50), 100);
-    EXPECT_EQ(lowerComponent(7, 66), 2);      // 2.38 truncated
+    EXPECT_EQ(lowerComponent(7, 66), 2);  // 2.38 truncated
 }
 
 TEST(XPColours, AdjustingWorksOnLightnessAndSaturation) {

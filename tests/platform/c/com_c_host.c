@@ -78,8 +78,8 @@ static HRESULT sinkInvoke(IDispatch *This, DISPID id, REFIID riid, LCID lcid, WO
     CoTaskMemFree(text);
     return S_OK;
 }
-static const IDispatchVtbl sinkVtbl = {sinkQueryInterface, sinkAddRef, sinkRelease, sinkGetTypeInfoCount, sinkGetTypeInfo, sinkGetIDsOfNames,
-                                       sinkInvoke};
+static const IDispatchVtbl sinkVtbl = {sinkQueryInterface, sinkAddRef,        sinkRelease, sinkGetTypeInfoCount,
+                                       sinkGetTypeInfo,    sinkGetIDsOfNames, sinkInvoke};
 
 /* ---- the steps ---- */
 
@@ -112,7 +112,8 @@ static void callEcho(IDispatch *echo, LONG count, const OLECHAR *in, const OLECH
     params.rgdispidNamedArgs = NULL;
     params.cArgs = 2;
     params.cNamedArgs = 0;
-    CHECK(echo->lpVtbl->Invoke(echo, 1, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, NULL, NULL, &argErr) == S_OK);
+    CHECK(echo->lpVtbl->Invoke(echo, 1, &IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, NULL, NULL,
+                               &argErr) == S_OK);
     CHECK(sameText(text, expected));
     SysFreeString(text);
 }
@@ -219,10 +220,12 @@ int main(void) {
     /* unregistered: gone by ProgID and by class id */
     CHECK(unregisterServer() == S_OK);
     CHECK(CLSIDFromProgID(u"ZelComTest.Echo.1", &clsid) == CO_E_CLASSSTRING);
-    CHECK(CoCreateInstance(&CLSID_Echo, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void **)&echo) == REGDB_E_CLASSNOTREG);
+    CHECK(CoCreateInstance(&CLSID_Echo, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void **)&echo) ==
+          REGDB_E_CLASSNOTREG);
     CHECK(ZelLoadRegTypeLib(&LIBID_EchoLib, 1, 0, &lib) == TYPE_E_LIBNOTREGISTERED);
     CoUninitialize();
-    CHECK(CoCreateInstance(&CLSID_Echo, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void **)&echo) == CO_E_NOTINITIALIZED);
+    CHECK(CoCreateInstance(&CLSID_Echo, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void **)&echo) ==
+          CO_E_NOTINITIALIZED);
 
     dlclose(server);
     unlink(file);

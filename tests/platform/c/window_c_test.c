@@ -7,12 +7,12 @@
 #include "zel/window.h"
 
 static int failures;
-#define CHECK(cond)                                                       \
-    do {                                                                  \
-        if (!(cond)) {                                                    \
+#define CHECK(cond)                                                            \
+    do {                                                                       \
+        if (!(cond)) {                                                         \
             fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                   \
-        }                                                                 \
+            ++failures;                                                        \
+        }                                                                      \
     } while (0)
 
 static int posted;
@@ -26,9 +26,7 @@ static LRESULT probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_USER + 1:
         if (!pthread_equal(pthread_self(), ownerThread)) sentOnOwner = 0;
         return (LRESULT)wParam * lParam;
-    case WM_USER + 2:
-        posted += (int)wParam;
-        return 0;
+    case WM_USER + 2: posted += (int)wParam; return 0;
     case WM_PAINT:
         zel_begin_paint(window, &ps);
         zel_move_to(ps.hdc, 0, 15, NULL);
@@ -36,8 +34,7 @@ static LRESULT probeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         zel_end_paint(window, &ps);
         ++painted;
         return 0;
-    default:
-        return zel_def_window_proc(window, message, wParam, lParam);
+    default: return zel_def_window_proc(window, message, wParam, lParam);
     }
 }
 
@@ -125,13 +122,13 @@ int main(void) {
     CHECK(zel_release_dc(top, dc));
 
     CHECK(zel_window_pixels(top, pixels, 64, 48));
-    CHECK(pixels[0] == 0xFFFFFFFFu);               /* the top-level window's white */
-    CHECK(pixels[9 * 64 + 9] == 0xFF0000FFu);      /* the child's blue background */
-    CHECK(pixels[23 * 64 + 9] == 0xFF000000u);     /* its black painted line */
-    CHECK(pixels[2 * 64 + 50] == 0xFFFFFF00u);     /* yellow rectangle */
-    CHECK(pixels[21 * 64 + 41] == 0xFF0000FFu);    /* picture: top-left blue */
-    CHECK(pixels[38 * 64 + 41] == 0xFFFF0000u);    /* bottom-left red */
-    CHECK(pixels[38 * 64 + 58] == 0xFF00FF00u);    /* bottom-right green */
+    CHECK(pixels[0] == 0xFFFFFFFFu);            /* the top-level window's white */
+    CHECK(pixels[9 * 64 + 9] == 0xFF0000FFu);   /* the child's blue background */
+    CHECK(pixels[23 * 64 + 9] == 0xFF000000u);  /* its black painted line */
+    CHECK(pixels[2 * 64 + 50] == 0xFFFFFF00u);  /* yellow rectangle */
+    CHECK(pixels[21 * 64 + 41] == 0xFF0000FFu); /* picture: top-left blue */
+    CHECK(pixels[38 * 64 + 41] == 0xFFFF0000u); /* bottom-left red */
+    CHECK(pixels[38 * 64 + 58] == 0xFF00FF00u); /* bottom-right green */
 
     zel_mouse_event(top, WM_MOUSEMOVE, 10, 10, 0);
     CHECK(zel_window_cursor(child) == 2000);

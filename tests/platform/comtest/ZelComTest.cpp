@@ -23,7 +23,8 @@ const ZELTLTYPE echoTypes[] = {
      2, echoMethods, 0, nullptr},
     {"_DEchoEvents", &DIID__DEchoEvents, TKIND_DISPATCH, TYPEFLAG_FDISPATCHABLE, "Event interface for Echo", 1,
      echoEvents, 0, nullptr},
-    {"Echo", &CLSID_Echo, TKIND_COCLASS, TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL, "Echo Control", 0, nullptr, 2, echoImpl},
+    {"Echo", &CLSID_Echo, TKIND_COCLASS, TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL, "Echo Control", 0, nullptr, 2,
+     echoImpl},
 };
 const ZELTYPELIB echoLib = {"EchoLib", &LIBID_EchoLib, 1, 0, 0x409, "Echo test module", "Echo.hlp", 3, echoTypes};
 
@@ -78,14 +79,13 @@ private:
 };
 
 ServerModule &module() {
-    static ServerModule server(
-        {{&CLSID_Echo,
-          {nullptr, "ZelComTest.Echo.1", "Echo Control", "Apartment", &LIBID_EchoLib, 1, 0,
-           OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT | OLEMISC_CANTLINKINSIDE |
-               OLEMISC_RECOMPOSEONRESIZE,
-           1, TRUE, FALSE},
-          [](REFIID iid, void **out) { return createInstance<Echo>(iid, out); }}},
-        &echoLib);
+    static ServerModule server({{&CLSID_Echo,
+                                 {nullptr, "ZelComTest.Echo.1", "Echo Control", "Apartment", &LIBID_EchoLib, 1, 0,
+                                  OLEMISC_SETCLIENTSITEFIRST | OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INSIDEOUT |
+                                      OLEMISC_CANTLINKINSIDE | OLEMISC_RECOMPOSEONRESIZE,
+                                  1, TRUE, FALSE},
+                                 [](REFIID iid, void **out) { return createInstance<Echo>(iid, out); }}},
+                               &echoLib);
     return server;
 }
 

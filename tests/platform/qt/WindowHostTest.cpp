@@ -32,7 +32,8 @@ LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message >= WM_MOUSEMOVE || message == WM_USER + 7) {
         std::lock_guard lock(seenMutex);
-        seen.push_back({message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), QThread::currentThread() == qApp->thread()});
+        seen.push_back(
+            {message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), QThread::currentThread() == qApp->thread()});
     }
     return zel_def_window_proc(window, message, wParam, lParam);
 }
@@ -48,7 +49,8 @@ protected:
         host_.resize(200, 100);
         host_.show();
         // The child covers the right half, from x = 100.
-        child_ = zel_create_window_ex("HostTestChild", "", WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, host_.window(), 1, nullptr);
+        child_ = zel_create_window_ex("HostTestChild", "", WS_CHILD | WS_VISIBLE, 100, 0, 100, 100, host_.window(), 1,
+                                      nullptr);
         ASSERT_NE(child_, nullptr);
         std::lock_guard lock(seenMutex);
         seen.clear();
@@ -89,7 +91,8 @@ TEST_F(WindowHostTest, ForwardsMouseInputAsMessagesInTheChildsCoordinates) {
     mouse(&host_, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     ASSERT_TRUE(waitUntil([&] { return messages().size() >= 6; }));
     const std::vector<Seen> got = messages();
-    const std::vector<UINT> expected{WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
+    const std::vector<UINT> expected{WM_LBUTTONDOWN,   WM_MOUSEMOVE,   WM_LBUTTONUP,
+                                     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP};
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].message, expected[i]) << i;
@@ -125,7 +128,8 @@ TEST(MouseMessages, QtEventsMapToWin32Numbers) {
     EXPECT_EQ(mouseMessage(QEvent::MouseButtonPress, Qt::RightButton), UINT(0x0204));
     EXPECT_EQ(mouseMessage(QEvent::MouseButtonDblClick, Qt::RightButton), UINT(0x0206));
     EXPECT_EQ(mouseMessage(QEvent::MouseButtonPress, Qt::MiddleButton), UINT(0));
-    EXPECT_EQ(zel::qt::mouseKeys(Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier), WPARAM(MK_LBUTTON | MK_RBUTTON | MK_SHIFT));
+    EXPECT_EQ(zel::qt::mouseKeys(Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier),
+              WPARAM(MK_LBUTTON | MK_RBUTTON | MK_SHIFT));
 }
 
 }  // namespace
