@@ -14,7 +14,7 @@ namespace zel::pages {
 struct JpegInfo {
     int width = 0;
     int height = 0;
-    int components = 0;       // 1 grey, 3 colour, 4 CMYK
+    int components = 0;          // 1 grey, 3 colour, 4 CMYK
     bool adobeInverted = false;  // CMYK stored inverted, as an Adobe marker says
 };
 

@@ -211,14 +211,18 @@ files::FileStatus PdfDocument::save(const std::string &hostPath) const {
         if (!out.status()) return out.status();
     }
     if (anyText) {
-        out.object(font, "<< /Type /Font /Subtype /Type0 /BaseFont /ZelTextLayer /Encoding /Identity-H "
-                         "/DescendantFonts [" + std::to_string(font + 1) + " 0 R] /ToUnicode " +
-                             std::to_string(font + 3) + " 0 R >>");
-        out.object(font + 1, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ZelTextLayer "
-                             "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
-                             "/FontDescriptor " + std::to_string(font + 2) + " 0 R /DW 1000 /CIDToGIDMap /Identity >>");
-        out.object(font + 2, "<< /Type /FontDescriptor /FontName /ZelTextLayer /Flags 4 /FontBBox [0 0 1000 1000] "
-                             "/ItalicAngle 0 /Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80 >>");
+        out.object(font,
+                   "<< /Type /Font /Subtype /Type0 /BaseFont /ZelTextLayer /Encoding /Identity-H "
+                   "/DescendantFonts [" +
+                       std::to_string(font + 1) + " 0 R] /ToUnicode " + std::to_string(font + 3) + " 0 R >>");
+        out.object(font + 1,
+                   "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ZelTextLayer "
+                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> "
+                   "/FontDescriptor " +
+                       std::to_string(font + 2) + " 0 R /DW 1000 /CIDToGIDMap /Identity >>");
+        out.object(font + 2,
+                   "<< /Type /FontDescriptor /FontName /ZelTextLayer /Flags 4 /FontBBox [0 0 1000 1000] "
+                   "/ItalicAngle 0 /Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80 >>");
         out.stream(font + 3, "", toUnicodeCMap());
     }
     out.finish();

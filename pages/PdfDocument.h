@@ -38,7 +38,7 @@ public:
 
 private:
     struct Page {
-        std::string path;           // empty: the bytes are in data
+        std::string path;  // empty: the bytes are in data
         std::vector<uint8_t> data;
         std::vector<TextWord> words;
     };

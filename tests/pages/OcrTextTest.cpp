@@ -40,9 +40,9 @@ bool printedPage(const test::ScratchDir &scratch, const std::string &line, int d
     const std::string source = scratch.write("printed.pdf", pdf);
     std::string ignored;
     jpeg = scratch / "printed.jpg";
-    return test::runCommand("pdftoppm -jpeg -r " + std::to_string(dpi) + " -singlefile '" + source + "' '" +
-                                scratch / "printed" + "'",
-                            ignored);
+    return test::runCommand(
+        "pdftoppm -jpeg -r " + std::to_string(dpi) + " -singlefile '" + source + "' '" + scratch / "printed" + "'",
+        ignored);
 }
 
 // The words of a printed line come back in order with their boxes, and laid into a PDF as
@@ -88,8 +88,8 @@ TEST(OcrText, TakesOnlyLanguageNames) {
     const struct {
         const char *languages;
         bool valid;
-    } cases[] = {{"eng", true},      {"chi_sim+eng", true}, {"", false},       {"eng+", false},
-                 {"+eng", false},    {"eng++chi_sim", false}, {"../eng", false}, {"/tmp/x", false}};
+    } cases[] = {{"eng", true},   {"chi_sim+eng", true},   {"", false},       {"eng+", false},
+                 {"+eng", false}, {"eng++chi_sim", false}, {"../eng", false}, {"/tmp/x", false}};
     for (const auto &c : cases) EXPECT_EQ(OcrText::validLanguages(c.languages), c.valid) << c.languages;
     const OcrText refused("../../etc/eng");
     EXPECT_FALSE(refused.ready());

@@ -49,7 +49,8 @@ inline std::vector<uint8_t> fileBytes(const std::string &path) {
 }
 
 inline void writeBytes(const std::string &path, const std::vector<uint8_t> &bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Standard output of a shell command, or nothing when it fails.

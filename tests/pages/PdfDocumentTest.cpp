@@ -97,7 +97,8 @@ TEST(PdfDocument, TextLayerIsFoundAndInvisible) {
     const std::string picture = scratch.write("page.jpg");
     test::writeBytes(picture, jpeg);
     PdfDocument doc;
-    doc.addPage(picture, {{"Chapter", 100, 100, 300, 60}, {"one", 420, 100, 150, 60}, {"文档页面", 100, 300, 400, 100}});
+    doc.addPage(picture,
+                {{"Chapter", 100, 100, 300, 60}, {"one", 420, 100, 150, 60}, {"文档页面", 100, 300, 400, 100}});
     doc.addPage(picture);
     const std::string pdf = scratch / "searchable.pdf";
     ASSERT_TRUE(doc.save(pdf));

@@ -45,18 +45,19 @@ int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream
     bool writeDensity = false, force = false, json = false;
     std::string languages;
     std::vector<std::string> inputs;
-    const CommandLine line{"pdf",
-                           {text("--out", path), number("--dpi", dpi, 1, pages::kLargestDensity),
-                            flag("--write-density", writeDensity), text("--ocr", languages), flag("--force", force),
-                            flag("--json", json)},
-                           help,
-                           [&](const std::string &word) {
-                               inputs.push_back(word);
-                               return true;
-                           }};
+    const CommandLine line{
+        "pdf",
+        {text("--out", path), number("--dpi", dpi, 1, pages::kLargestDensity), flag("--write-density", writeDensity),
+         text("--ocr", languages), flag("--force", force), flag("--json", json)},
+        help,
+        [&](const std::string &word) {
+            inputs.push_back(word);
+            return true;
+        }};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     if (inputs.empty()) {
-        err << "zelcam pdf: no pictures given; name the JPEG files of the pages\nRun 'zelcam pdf --help' for the options.\n";
+        err << "zelcam pdf: no pictures given; name the JPEG files of the pages\nRun 'zelcam pdf --help' for the "
+               "options.\n";
         return exitUsage;
     }
     const OutputPath name = outputPath(path);
