@@ -18,11 +18,15 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libcanberra-dev
   fonts-wqy-microhei
+  # the PDF's text layer: the text recogniser and its simplified Chinese and English data
+  libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-eng
   # a virtual display for the desktop program's screenshot
   xvfb xauth
   # test and benchmark tools: ffprobe, djpeg/cjpeg, the browser; OpenCV, libyuv and OpenSSL as benchmark peers
   ffmpeg libjpeg-turbo-progs chromium libopencv-imgproc-dev libyuv-dev libssl-dev
   nodejs npm
+  # reading back the PDF documents: pdfimages, pdfinfo, pdftotext, pdftoppm
+  poppler-utils
 )
 
 sudo_cmd=()

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "zel/export.h"
+
 namespace zel::files {
 
 enum class FileError : uint32_t {
@@ -33,7 +35,7 @@ struct FileStatus {
     static FileStatus failure(FileError code, std::string message) { return {code, std::move(message)}; }
     // From a failed host call: "<what> <path>: <strerror>" with the nearest Win32 code.
     // A missing file whose folder is missing too reports PathNotFound, as Windows does.
-    static FileStatus fromErrno(int err, std::string_view what, std::string_view hostPath);
+    ZEL_PLATFORM_API static FileStatus fromErrno(int err, std::string_view what, std::string_view hostPath);
 };
 
 }  // namespace zel::files

@@ -26,6 +26,7 @@ int runCalibrate(const std::vector<std::string> &args, std::ostream &out, std::o
 int runRecord(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+int runPdf(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 int runSimd(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
 }  // namespace zel::tools

@@ -17,6 +17,7 @@ const std::vector<Command> &commands() {
         {"record", "record the raw-sensor camera's live picture into an AVI file", runRecord},
         {"preview", "run the UVC camera's live preview through the capture library", runPreview},
         {"grab", "store the UVC camera's picture (whole or a selection, JPEG or BMP, turned, timed)", runGrab},
+        {"pdf", "put page pictures (JPEG files) into one PDF document, each embedded as it is", runPdf},
         {"simd", "show the instruction level and each operation's implementation", runSimd},
     };
     return list;
