@@ -9,14 +9,17 @@ namespace zel::pages {
 
 namespace {
 
+constexpr int kTrim = 1;
+
 double distance(const Corner &a, const Corner &b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
 BgrImage deskew(const BgrView &picture, const PageCorners &c) {
     BgrImage out;
-    out.width = std::max(1, int(std::lround(std::max(distance(c[0], c[1]), distance(c[3], c[2])))));
-    out.height = std::max(1, int(std::lround(std::max(distance(c[0], c[3]), distance(c[1], c[2])))));
+    // The page's outermost pixels mix paper and desk: a ring of kTrim pixels is left out.
+    out.width = std::max(1, int(std::lround(std::max(distance(c[0], c[1]), distance(c[3], c[2])))) - 2 * kTrim);
+    out.height = std::max(1, int(std::lround(std::max(distance(c[0], c[3]), distance(c[1], c[2])))) - 2 * kTrim);
     out.pixels.resize(size_t(out.width) * size_t(out.height) * 3);
 
     // The stored rows as they lie in memory; for bottom-up pictures the corners are mapped to
@@ -28,12 +31,14 @@ BgrImage deskew(const BgrView &picture, const PageCorners &c) {
         const double y = picture.order == RowOrder::TopDown ? c[i].y : picture.height - 1 - c[i].y;
         from[i] = cv::Point2f(float(c[i].x), float(y));
     }
-    // Corners lie on the page's edges, half a pixel outside the centres of its edge pixels.
-    const float right = float(out.width) - 0.5f, bottom = float(out.height) - 0.5f;
-    to[0] = {-0.5f, -0.5f};
-    to[1] = {right, -0.5f};
+    // Corners lie on the page's edges, half a pixel outside the centres of its edge pixels,
+    // and the trimmed ring beyond the picture's.
+    const float edge = -0.5f - float(kTrim);
+    const float right = float(out.width) - edge - 1, bottom = float(out.height) - edge - 1;
+    to[0] = {edge, edge};
+    to[1] = {right, edge};
     to[2] = {right, bottom};
-    to[3] = {-0.5f, bottom};
+    to[3] = {edge, bottom};
     cv::Mat target(out.height, out.width, CV_8UC3, out.pixels.data());
     cv::warpPerspective(stored, target, cv::getPerspectiveTransform(from, to), target.size(), cv::INTER_LINEAR,
                         cv::BORDER_REPLICATE);

@@ -23,7 +23,8 @@ std::array<double, 3> meanOf(const BgrImage &p, double left, double top, double 
 }
 
 // The sheet cut out of a turned or slanted desk picture comes out upright, as wide as its
-// longer top or bottom edge and as high as its longer side edge, whichever order the rows
+// longer top or bottom edge and as high as its longer side edge less the ring of one pixel
+// left out all round, whichever order the rows
 // are stored in: region by region the cut-out matches the sheet itself.
 TEST(Deskew, CutsThePageOutUprightAndStraight) {
     constexpr int w = 2048, h = 1536;
@@ -32,9 +33,9 @@ TEST(Deskew, CutsThePageOutUprightAndStraight) {
         PageCorners corners;
         double width, height;
     };
-    const Case cases[] = {{turned(w, h, 860, 1140, 12), 860, 1140},
-                          {{{{700, 150}, {1560, 150}, {1480, 1290}, {620, 1290}}}, 860, 1143},
-                          {{{{700, 150}, {1400, 150}, {1560, 1290}, {560, 1290}}}, 1000, 1151}};
+    const Case cases[] = {{turned(w, h, 860, 1140, 12), 858, 1138},
+                          {{{{700, 150}, {1560, 150}, {1480, 1290}, {620, 1290}}}, 858, 1141},
+                          {{{{700, 150}, {1400, 150}, {1560, 1290}, {560, 1290}}}, 998, 1149}};
     for (const auto &[corners, width, height] : cases) {
         const BgrImage desk = onDesk(page, w, h, corners);
         for (const RowOrder order : {RowOrder::TopDown, RowOrder::BottomUp}) {
