@@ -69,7 +69,8 @@ PageCorners ordered(std::vector<Point> c) {
     std::sort(c.begin(), c.end(), [&](const Point &a, const Point &b) {
         return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
     });
-    const auto first = std::min_element(c.begin(), c.end(), [](const Point &a, const Point &b) { return a.x + a.y < b.x + b.y; });
+    const auto first =
+        std::min_element(c.begin(), c.end(), [](const Point &a, const Point &b) { return a.x + a.y < b.x + b.y; });
     std::rotate(c.begin(), first, c.end());
     PageCorners out;
     for (size_t i = 0; i < 4; ++i) out[i] = {c[i].x, c[i].y};
@@ -174,7 +175,8 @@ std::optional<PageCorners> findPage(const BgrView &picture) {
     for (int i = 0; i < 4; ++i) {
         Point at;
         // Corner i lies where the side into it (i - 1) meets the side out of it (i).
-        if (!intersect(sides[(i + 3) % 4], sides[i], at) || std::hypot(at.x - c[size_t(i)].x, at.y - c[size_t(i)].y) > 3 * reach)
+        if (!intersect(sides[(i + 3) % 4], sides[i], at) ||
+            std::hypot(at.x - c[size_t(i)].x, at.y - c[size_t(i)].y) > 3 * reach)
             return c;
         refined[size_t(i)] = {at.x, at.y};
     }

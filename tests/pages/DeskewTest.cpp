@@ -47,7 +47,8 @@ TEST(Deskew, CutsThePageOutUprightAndStraight) {
             // on top, the text, the picture below, and no desk at the edges.
             for (double y = 0; y < 1; y += 0.125)
                 for (double x = 0; x < 1; x += 0.25) {
-                    const auto want = meanOf(page, x, y, x + 0.25, y + 0.125), got = meanOf(out, x, y, x + 0.25, y + 0.125);
+                    const auto want = meanOf(page, x, y, x + 0.25, y + 0.125),
+                               got = meanOf(out, x, y, x + 0.25, y + 0.125);
                     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 8) << x << "," << y << " channel " << k;
                 }
         }

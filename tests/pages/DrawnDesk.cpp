@@ -13,7 +13,7 @@ namespace zel::pages::testing {
 
 namespace {
 
-constexpr float kWhite = 230;  // level of perfect white under the light
+constexpr float kWhite = 230;                                                  // level of perfect white under the light
 constexpr float kLeft = 0.07f, kRight = 0.93f, kTop = 0.05f, kBottom = 0.95f;  // the scene's sheet
 
 cv::Mat matOf(BgrImage &p) { return cv::Mat(p.height, p.width, CV_8UC3, p.pixels.data()); }
@@ -62,7 +62,8 @@ BgrImage sheet(int width, int height) {
     BgrImage p = blank(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const float u = kLeft + (kRight - kLeft) * (x + 0.5f) / width, v = kTop + (kBottom - kTop) * (y + 0.5f) / height;
+            const float u = kLeft + (kRight - kLeft) * (x + 0.5f) / width,
+                        v = kTop + (kBottom - kTop) * (y + 0.5f) / height;
             put(&p.pixels[(size_t(y) * width + x) * 3], scene.reflectance(u, v), 1.0f);
         }
     return p;

@@ -73,7 +73,8 @@ TEST(PageFinder, TellsNoPageOnAnEmptyDeskOrAWhiteSheetFillingTheView) {
         {"all white", plain(w, h, 205, 207, 207)},
         {"empty desk", plain(w, h, 40, 70, 110)},
         {"black", plain(w, h, 2, 2, 2)},
-        {"a sheet beyond the view", onDesk(sheet(600, 800), w, h, {{{-20, -30}, {w + 20, -30}, {w + 20, h + 30}, {-20, h + 30}}})},
+        {"a sheet beyond the view",
+         onDesk(sheet(600, 800), w, h, {{{-20, -30}, {w + 20, -30}, {w + 20, h + 30}, {-20, h + 30}}})},
         {"a scrap too small for a page", onDesk(sheet(60, 80), w, h, turned(w, h, 60, 80, 0))},
     };
     for (const Case &c : cases)

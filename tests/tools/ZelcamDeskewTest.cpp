@@ -13,8 +13,9 @@ namespace {
 using sim::test::RgbImage;
 
 RgbImage decoded(const std::string &path) {
-    return sim::test::decodeWith(path.ends_with(".bmp") ? "ffmpeg -loglevel error -i '" + path + "' -f image2pipe -c:v ppm -"
-                                                        : "djpeg -pnm '" + path + "'");
+    return sim::test::decodeWith(path.ends_with(".bmp")
+                                     ? "ffmpeg -loglevel error -i '" + path + "' -f image2pipe -c:v ppm -"
+                                     : "djpeg -pnm '" + path + "'");
 }
 
 // Mean blue of the outermost three pixels all round: paper is bright in blue, the brown
@@ -43,7 +44,8 @@ TEST(ZelcamDeskew, StoresThePageCutOutOfTheSimulatedScene) {
     for (const Case c : {Case{"raw", "still --deskew --out page.jpg"}, Case{"uvc", "grab --deskew --bmp page.bmp"},
                          Case{"uvc", "grab --deskew --jpeg page.jpg"}}) {
         ScratchFolder folder;
-        const Result run = zelcam(c.command, folder.table(std::string("model=") + c.model + "\nscene=page"), folder.path(""));
+        const Result run =
+            zelcam(c.command, folder.table(std::string("model=") + c.model + "\nscene=page"), folder.path(""));
         ASSERT_EQ(run.status, 0) << c.command << ": " << run.out;
         const std::string file = std::string(c.command).ends_with(".bmp") ? "page.bmp" : "page.jpg";
         const RgbImage page = decoded(folder.path(file));
@@ -62,7 +64,8 @@ TEST(ZelcamDeskew, KeepsTheWholePictureWithAWarningWhenThereIsNoPage) {
     ScratchFolder folder;
     const Result run = zelcam("still --deskew --out page.jpg", folder.table("model=raw\nscene=white"), folder.path(""));
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("zelcam still: no page found on the desk in page.jpg; storing the whole picture"), std::string::npos)
+    EXPECT_NE(run.out.find("zelcam still: no page found on the desk in page.jpg; storing the whole picture"),
+              std::string::npos)
         << run.out;
     const RgbImage whole = decoded(folder.path("page.jpg"));
     EXPECT_EQ(whole.width, 1536);

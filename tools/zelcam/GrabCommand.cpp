@@ -76,12 +76,13 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         "grab",
         {tools::size("--size", size[0], size[1]),
          // The library would replace values outside these by its defaults.
-         custom("--area",
-                [&](const std::string &v) {
-                    return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
-                                     area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
-                },
-                "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
+         custom(
+             "--area",
+             [&](const std::string &v) {
+                 return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 && area[3] >= 1 &&
+                                  std::max({area[0], area[1], area[2], area[3]}) <= 2000;
+             },
+             "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
          flag("--force", force), flag("--json", json), flag("--deskew", deskew)},
@@ -182,7 +183,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         setArea(area[0], area[1], area[2], area[3]);
         pump(0.3);  // the library applies the area on a thread of its own after 100 ms
         const auto clipped = std::pair(std::min(area[2], width - area[0]), std::min(area[3], height - area[1]));
-        while (std::chrono::steady_clock::now() < end && !((grabSelection(&context, nullptr) & 0xFF) && grabbedSize() == clipped))
+        while (std::chrono::steady_clock::now() < end &&
+               !((grabSelection(&context, nullptr) & 0xFF) && grabbedSize() == clipped))
             pump(0.05);
     } else {
         cancelSelected();
@@ -193,12 +195,14 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     const auto storeStraightPage = [&] {
         if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) return false;
         image::BmpReader bmp;
-        if (!bmp.parse({context.bmpBuffer, CAPTURE_BMP_BUFFER_BYTES}, kLargestSide) || bmp.bitsPerPixel() != 24) return false;
+        if (!bmp.parse({context.bmpBuffer, CAPTURE_BMP_BUFFER_BYTES}, kLargestSide) || bmp.bitsPerPixel() != 24)
+            return false;
         const int h = bmp.height();
         const bool bottomUp = h > 1 && bmp.row(0) > bmp.row(h - 1);
         const uint8_t *first = bottomUp ? bmp.row(h - 1) : bmp.row(0);
         const ptrdiff_t stride = h > 1 ? std::abs(bmp.row(1) - bmp.row(0)) : 0;
-        const pages::BgrView view{first, bmp.width(), h, stride, bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
+        const pages::BgrView view{first, bmp.width(), h, stride,
+                                  bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
         const pages::BgrImage page =
             straightPageOr(view, "grab", file, hasArea ? "the selection" : "the whole picture", err);
         // The capture library's own JPEG files are of quality 90.
@@ -207,16 +211,16 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     if (!background) {
         const bool stored = deskew ? storeStraightPage()
                                    : (jpegPath.empty() ? (hasArea ? grabSelection(&context, file.library.c_str())
-                                                         : grabWhole(&context, file.library.c_str()))
-                                              : (hasArea ? grabJpeg(&context, file.library.c_str())
-                                                         : grabWholeJpeg(file.library.c_str()))) & 0xFF;
+                                                                  : grabWhole(&context, file.library.c_str()))
+                                                       : (hasArea ? grabJpeg(&context, file.library.c_str())
+                                                                  : grabWholeJpeg(file.library.c_str()))) &
+                                         0xFF;
         const long long bytes = writtenBytes(file);
         if (!stored || bytes <= 0) {
             // A grab into the buffer alone tells the camera from the file.
             if ((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)
                 err << "zelcam grab: could not store " << file.given << " (the camera works; is the disk full?)\n";
-            else
-                err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
+            else err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
             return finish(written.finish(exitFailed));
         }
         written.add(file, bytes);
@@ -252,7 +256,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     pump(0.3);
     report();
     for (std::string &m : Diagnostics::take(log::Category::Capture)) failures.push_back(std::move(m));
-    for (const std::string &m : failures) err << "zelcam grab: " << (m.starts_with("capture: ") ? m.substr(9) : m) << "\n";
+    for (const std::string &m : failures)
+        err << "zelcam grab: " << (m.starts_with("capture: ") ? m.substr(9) : m) << "\n";
     if (interrupted()) {
         err << "zelcam grab: stopped by Ctrl-C; " << written.count() << " pictures stored in " << folder << "\n";
         return finish(written.finish(exitInterrupted));

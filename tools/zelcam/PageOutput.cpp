@@ -50,7 +50,8 @@ pages::BgrImage straightPageOr(const pages::BgrView &picture, const char *comman
                                const char *whole, std::ostream &err) {
     if (const auto corners = pages::findPage(picture)) return pages::deskew(picture, *corners);
     err << "zelcam " << command << ": no page found on the desk in " << name.given << "; storing " << whole << "\n";
-    pages::BgrImage copy{picture.width, picture.height, std::vector<uint8_t>(size_t(picture.width) * picture.height * 3)};
+    pages::BgrImage copy{picture.width, picture.height,
+                         std::vector<uint8_t>(size_t(picture.width) * picture.height * 3)};
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(&copy.pixels[size_t(y) * picture.width * 3], picture.row(y), size_t(picture.width) * 3);
     return copy;
@@ -64,8 +65,8 @@ bool writePicture(const pages::BgrView &picture, const OutputPath &file, bool bm
         std::vector<uint8_t> rows(stride * size_t(picture.height));
         for (int y = 0; y < picture.height; ++y)
             std::memcpy(&rows[stride * size_t(picture.height - 1 - y)], picture.row(y), size_t(picture.width) * 3);
-        return image::writeBmpFile(file.host, image::BitmapInfoHeader::forPicture(picture.width, picture.height, 24), {},
-                                   rows.data(), stride);
+        return image::writeBmpFile(file.host, image::BitmapInfoHeader::forPicture(picture.width, picture.height, 24),
+                                   {}, rows.data(), stride);
     }
     files::AtomicFile out(file.host);
     std::FILE *stream = out.stream();

@@ -63,14 +63,14 @@ void explainFailure(RawCamera &camera, const OutputPath &name, int code, std::os
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80, wait = 30;
+    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80,
+        wait = 30;
     int page[4] = {};
     bool usePage = false, automatic = false, prompt = false, force = false, json = false, deskew = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
                             number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
-                            flag("--json", json),
-                            size("--size", width, height), number("--color", color, 0, 4),
+                            flag("--json", json), size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
                             number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--deskew", deskew)},
