@@ -14,11 +14,13 @@
 #include "Capture.h"
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/image/BitmapInfoHeader.h"
+#include "platform/image/BmpReader.h"
 #include "tools/zelcam/Command.h"
 #include "tools/zelcam/Diagnostics.h"
 #include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
+#include "tools/zelcam/PageOutput.h"
 #include "tools/zelcam/UvcConnection.h"
 #include "tools/zelcam/WrittenFiles.h"
 #include "zel/window.h"
@@ -28,7 +30,7 @@ namespace zel::tools {
 namespace {
 
 void help(std::ostream &out) {
-    out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
+    out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] [--deskew] (--jpeg FILE | --bmp FILE)\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
            "Connects the first UVC camera through the capture library and stores its picture:\n"
@@ -39,7 +41,9 @@ void help(std::ostream &out) {
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
            "  --force   replace a file that exists (default: refuse to write over it)\n"
-           "  --json    print the stored files as JSON on standard output\n\n"
+           "  --json    print the stored files as JSON on standard output\n"
+           "  --deskew  store the page found on the desk (within the selection), cut out straight;\n"
+           "            the whole picture or selection, with a warning, when none is found\n\n"
            "Progress goes to standard error, one line per stored picture; Ctrl-C ends a timed or\n"
            "button capture early, keeping what was stored.\n";
 }
@@ -66,7 +70,7 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false, button = false, force = false, json = false;
+    bool hasArea = false, button = false, force = false, json = false, deskew = false;
     std::string jpegPath, bmpPath, folder;
     const CommandLine line{
         "grab",
@@ -81,13 +85,17 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
              "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
-         flag("--force", force), flag("--json", json)},
+         flag("--force", force), flag("--json", json), flag("--deskew", deskew)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
     const int outputs = !jpegPath.empty() + !bmpPath.empty() + (every > 0) + button;
     if (outputs != 1 || background != !folder.empty()) {
         err << "zelcam grab: give one of --jpeg FILE, --bmp FILE, or --every S or --button with --folder DIR\n";
+        return exitUsage;
+    }
+    if (deskew && background) {
+        err << "zelcam grab: --deskew stores one picture: give it with --jpeg FILE or --bmp FILE\n";
         return exitUsage;
     }
     const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
@@ -183,12 +191,30 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     }
 
     WrittenFiles written("grab", json, out, err);
+    // --deskew: the grab in the buffer (a BMP file image, either row order), its page stored.
+    const auto storeStraightPage = [&] {
+        if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) return false;
+        image::BmpReader bmp;
+        if (!bmp.parse({context.bmpBuffer, CAPTURE_BMP_BUFFER_BYTES}, kLargestSide) || bmp.bitsPerPixel() != 24)
+            return false;
+        const int h = bmp.height();
+        const bool bottomUp = h > 1 && bmp.row(0) > bmp.row(h - 1);
+        const uint8_t *first = bottomUp ? bmp.row(h - 1) : bmp.row(0);
+        const ptrdiff_t stride = h > 1 ? std::abs(bmp.row(1) - bmp.row(0)) : 0;
+        const pages::BgrView view{first, bmp.width(), h, stride,
+                                  bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
+        const pages::BgrImage page =
+            straightPageOr(view, "grab", file, hasArea ? "the selection" : "the whole picture", err);
+        // The capture library's own JPEG files are of quality 90.
+        return writePicture(page.view(), file, jpegPath.empty(), 90);
+    };
     if (!background) {
-        const bool stored =
-            (jpegPath.empty()
-                 ? (hasArea ? grabSelection(&context, file.library.c_str()) : grabWhole(&context, file.library.c_str()))
-                 : (hasArea ? grabJpeg(&context, file.library.c_str()) : grabWholeJpeg(file.library.c_str()))) &
-            0xFF;
+        const bool stored = deskew ? storeStraightPage()
+                                   : (jpegPath.empty() ? (hasArea ? grabSelection(&context, file.library.c_str())
+                                                                  : grabWhole(&context, file.library.c_str()))
+                                                       : (hasArea ? grabJpeg(&context, file.library.c_str())
+                                                                  : grabWholeJpeg(file.library.c_str()))) &
+                                         0xFF;
         const long long bytes = writtenBytes(file);
         if (!stored || bytes <= 0) {
             // A grab into the buffer alone tells the camera from the file.

@@ -10,6 +10,7 @@
 #include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
+#include "tools/zelcam/PageOutput.h"
 #include "tools/zelcam/PagePrompt.h"
 #include "tools/zelcam/RawCamera.h"
 #include "tools/zelcam/WrittenFiles.h"
@@ -39,6 +40,8 @@ void help(std::ostream &out) {
            "                     1 mirrored, 2 upside down, 3 turned by 180 degrees, 4 turned by\n"
            "                     90 degrees clockwise\n"
            "  --page X1,Y1,X2,Y2 write only this page rectangle (picture pixels, JPEG only)\n"
+           "  --deskew           write the page found on the desk, cut out straight, instead of the\n"
+           "                     whole picture (the whole picture, with a warning, when none is found)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
            "  --auto             white balance, then exposure, before the first picture\n"
            "  --wait S           give each automatic step at most S seconds (default 30)\n\n"
@@ -63,19 +66,23 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80,
         wait = 30;
     int page[4] = {};
-    bool usePage = false, automatic = false, prompt = false, force = false, json = false;
+    bool usePage = false, automatic = false, prompt = false, force = false, json = false, deskew = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
                             number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
                             flag("--json", json), size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
-                            number("--wait", wait, 1, 3600), flag("--auto", automatic)},
+                            number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--deskew", deskew)},
                            help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
     if (bmp && usePage) {
         err << "zelcam still: --page writes JPEG files; give an --out path ending in .jpg\n";
+        return exitUsage;
+    }
+    if (deskew && usePage) {
+        err << "zelcam still: --deskew finds the page itself; give --deskew or --page, not both\n";
         return exitUsage;
     }
 
@@ -120,6 +127,20 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     }
     WrittenFiles written("still", json, out, err);
     PagePrompt pages(camera.handle);
+    // --deskew: the picture comes into memory (bottom row first) and zelcam stores the page.
+    std::vector<uint8_t> picture(deskew ? size_t(camera.info.width) * size_t(camera.info.height) * 3 : 0);
+    const auto storeStraightPage = [&](const OutputPath &name) {
+        const int code = XQ_GetRgbFrameJVR(camera.handle, &camera.info, picture.data(), color, flip);
+        if (code != XQ_OK) return code;
+        // The record gives the sensor's frame; quarter turns (flip 4 and 5) swap its sides.
+        const bool quarter = flip == 4 || flip == 5;
+        const int width = quarter ? camera.info.height : camera.info.width;
+        const int height = quarter ? camera.info.width : camera.info.height;
+        const zel::pages::BgrView view{picture.data(), width, height, ptrdiff_t(width) * 3,
+                                       zel::pages::RowOrder::BottomUp};
+        const zel::pages::BgrImage page = straightPageOr(view, "still", name, "the whole picture", err);
+        return writePicture(page.view(), name, bmp, quality) ? XQ_OK : XQ_ERR_HANDLE;
+    };
     for (int n = 1; n <= count; ++n) {
         const PagePrompt::Answer answer = prompt ? pages.wait(n, count, err) : PagePrompt::Answer::Take;
         if (answer == PagePrompt::Answer::End) {
@@ -133,7 +154,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         const OutputPath &name = names[size_t(n - 1)];
         const char *file = name.library.c_str();
         int code;
-        if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+        if (deskew) code = storeStraightPage(name);
+        else if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip);
         else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0);
         else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
         const long long bytes = writtenBytes(name);
