@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/sim/PageBook.h"
+
 namespace zel::sim {
 
 namespace {
@@ -24,7 +26,8 @@ SimUvcCamera::SimUvcCamera(dev::DeviceEntry entry, SceneSetup setup)
       noise_(entry_.noise, seedOf(entry_.instance), maxWidth * 2),
       privacy_(entry_.privacy),
       fault_(entry_.fault),
-      faultValue_(entry_.faultValue) {}
+      faultValue_(entry_.faultValue),
+      shown_(setup_.scene) {}
 
 void SimUvcCamera::setFault(dev::DeviceEntry::FaultKind kind, int value) {
     std::lock_guard lock(mutex_);
@@ -78,7 +81,7 @@ const std::vector<uint8_t> &SimUvcCamera::sceneFrame(int width, int height) {
             float yy[2], u = 0, w = 0;
             for (int k = 0; k < 2; ++k) {
                 const ViewPoint p = viewPoint(Mounting::TurnedAnticlockwise, (float(x + k) + 0.5f) / float(width), sv);
-                const Rgb r = setup_.scene->reflectance(p.u, p.v);
+                const Rgb r = shown_->reflectance(p.u, p.v);
                 const float light = gain * setup_.lighting.falloff(p.u, p.v);
                 const float red = std::min(255.0f, r[0] * setup_.lighting.colour[0] * light);
                 const float green = std::min(255.0f, r[1] * setup_.lighting.colour[1] * light);
@@ -123,6 +126,16 @@ bool SimUvcCamera::frame(int width, int height, uint8_t *yuy2, int timeoutMs) {
     if (privacyOn()) {
         for (size_t i = 0; i < rowBytes * size_t(height); i += 2) yuy2[i] = 0, yuy2[i + 1] = 128;
         return true;
+    }
+    if (setup_.book) {
+        // A book shows the moment of this frame on the camera's frame clock.
+        const auto moment = setup_.book->at(int64_t(number - 1) * interval.count() / 1000);
+        std::lock_guard lock(mutex_);
+        if (moment.key != shownKey_) {
+            scenes_.clear();
+            shown_ = moment.scene;
+            shownKey_ = moment.key;
+        }
     }
     const std::vector<uint8_t> &scene = sceneFrame(width, height);
     if (noise_.silent()) {

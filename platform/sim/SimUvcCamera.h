@@ -65,7 +65,9 @@ private:
     uint32_t stallBase_ = 0;
     std::atomic<uint32_t> delivered_{0};
     std::chrono::steady_clock::time_point due_{};
-    std::map<std::pair<int, int>, std::vector<uint8_t>> scenes_;
+    std::map<std::pair<int, int>, std::vector<uint8_t>> scenes_;  // of shown_
+    std::shared_ptr<const Scene> shown_;  // the scene, or the book's moment of the last frame
+    uint64_t shownKey_ = 0;
 };
 
 }  // namespace zel::sim
