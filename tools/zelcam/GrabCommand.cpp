@@ -19,6 +19,7 @@
 #include "tools/zelcam/Interrupt.h"
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
+#include "tools/zelcam/TurnWatch.h"
 #include "tools/zelcam/UvcConnection.h"
 #include "tools/zelcam/WrittenFiles.h"
 #include "zel/window.h"
@@ -30,7 +31,8 @@ namespace {
 void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
-           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --on-turn [--count N] (--jpeg FILE | --bmp FILE)\n\n"
            "Connects the first UVC camera through the capture library and stores its picture:\n"
            "the whole frame, or with --area the selection X,Y,W,H (X, Y 0..2000, W, H 1..2000) in\n"
            "pixels of the upright picture turned N more quarter turns clockwise (--turns 0..3,\n"
@@ -38,6 +40,9 @@ void help(std::ostream &out) {
            "every S seconds for T seconds into DIR; with --button, one at each press of the\n"
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
+           "With --on-turn, stores each new page once it lies still after a turn of the page,\n"
+           "numbered FILE-001, FILE-002, ... before the extension, until N pages (--count) or Ctrl-C;\n"
+           "--still-time MS sets how long a page lies still first (100..10000, default 600).\n\n"
            "  --force   replace a file that exists (default: refuse to write over it)\n"
            "  --json    print the stored files as JSON on standard output\n\n"
            "Progress goes to standard error, one line per stored picture; Ctrl-C ends a timed or\n"
@@ -65,8 +70,8 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 }  // namespace
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
-    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false, button = false, force = false, json = false;
+    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0, count = 0, stillTime = 600;
+    bool hasArea = false, button = false, force = false, json = false, onTurn = false;
     std::string jpegPath, bmpPath, folder;
     const CommandLine line{
         "grab",
@@ -80,7 +85,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
                 "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
-         flag("--force", force), flag("--json", json)},
+         flag("--force", force), flag("--json", json), flag("--on-turn", onTurn), number("--count", count, 1, 100000),
+         number("--still-time", stillTime, 100, 10000)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
@@ -89,8 +95,20 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: give one of --jpeg FILE, --bmp FILE, or --every S or --button with --folder DIR\n";
         return exitUsage;
     }
+    if ((onTurn && background) || (count > 0 && !onTurn)) {
+        err << "zelcam grab: --on-turn stores pages to --jpeg FILE or --bmp FILE, and --count goes with it\n";
+        return exitUsage;
+    }
+    // Page-turn pictures are numbered; a count known beforehand sets the digits and has every
+    // name checked before the first is written.
+    const std::string series = jpegPath.empty() ? bmpPath : jpegPath;
+    const int digits = digitsFor(std::max(count, 1));
+    const auto pageName = [&](int n) { return outputPath(numberedName(series, n, digits)); };
+    for (int n = 1; n <= count; ++n)
+        if (!mayWrite(pageName(n), force, "grab", err, "store")) return exitFailed;
     const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
-    if (background ? !mayFill(pictures, "grab", err) : !mayWrite(file, force, "grab", err, "store")) return exitFailed;
+    if (background ? !mayFill(pictures, "grab", err) : !onTurn && !mayWrite(file, force, "grab", err, "store"))
+        return exitFailed;
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);
@@ -181,23 +199,53 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     }
 
     WrittenFiles written("grab", json, out, err);
-    if (!background) {
-        const bool stored = (jpegPath.empty() ? (hasArea ? grabSelection(&context, file.library.c_str())
-                                                         : grabWhole(&context, file.library.c_str()))
-                                              : (hasArea ? grabJpeg(&context, file.library.c_str())
-                                                         : grabWholeJpeg(file.library.c_str()))) & 0xFF;
-        const long long bytes = writtenBytes(file);
+    // Stores the picture to file; false with a message.
+    const auto store = [&](const OutputPath &to) {
+        const bool stored = (jpegPath.empty() ? (hasArea ? grabSelection(&context, to.library.c_str())
+                                                         : grabWhole(&context, to.library.c_str()))
+                                              : (hasArea ? grabJpeg(&context, to.library.c_str())
+                                                         : grabWholeJpeg(to.library.c_str()))) & 0xFF;
+        const long long bytes = writtenBytes(to);
         if (!stored || bytes <= 0) {
             // A grab into the buffer alone tells the camera from the file.
             if ((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)
-                err << "zelcam grab: could not store " << file.given << " (the camera works; is the disk full?)\n";
+                err << "zelcam grab: could not store " << to.given << " (the camera works; is the disk full?)\n";
             else
                 err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
-            return finish(written.finish(exitFailed));
+            return false;
         }
-        written.add(file, bytes);
+        written.add(to, bytes);
+        return true;
+    };
+    if (onTurn) {
+        pages::TurnSettings settings;
+        settings.stillTime = std::chrono::milliseconds(stillTime);
+        TurnWatch watch(settings);
+        TurnWatch::tellStart(err, settings, count);
+        int n = 0;
+        while ((count == 0 || n < count) && !interrupted()) {
+            zel_pump_messages(10);
+            // The newest picture, a bottom-up 24-bit bitmap, looked at top-down.
+            if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) continue;
+            const auto [w, h] = grabbedSize();
+            const ptrdiff_t stride = (ptrdiff_t(w) * 3 + 3) & ~ptrdiff_t(3);
+            const uint8_t *bits = context.bmpBuffer + image::bmpFileHeaderBytes + image::BitmapInfoHeader::bytes;
+            if (!watch.frame(bits + ptrdiff_t(h - 1) * stride, w, h, -stride, 3)) continue;
+            const OutputPath name = pageName(++n);
+            if (count == 0 && !mayWrite(name, force, "grab", err, "store")) return finish(written.finish(exitFailed));
+            err << "page " << n;
+            if (count > 0) err << "/" << count;
+            err << ": ";
+            if (!store(name)) return finish(written.finish(exitFailed));
+        }
+        if (interrupted()) {
+            err << "zelcam grab: stopped by Ctrl-C after " << n << (n == 1 ? " page\n" : " pages\n");
+            return finish(written.finish(exitInterrupted));
+        }
+        err << "captured " << n << (n == 1 ? " page\n" : " pages\n");
         return finish(written.finish(0));
     }
+    if (!background) return finish(written.finish(store(file) ? 0 : exitFailed));
 
     // The library's loops store pictures without telling anyone; what appears in the folder
     // is reported, and what the library says of failures (through its messages) too.
