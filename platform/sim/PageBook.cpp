@@ -63,23 +63,25 @@ PageBook::Moment PageBook::at(int64_t ms) const {
             std::make_shared<TurnScene>(pages_[size_t(page)], pages_[size_t(page) + 1], progress)};
 }
 
-Rgb TurnScene::reflectance(float u, float v) const {
+const Scene *TurnScene::plainPage(float u, float v) const {
     const float fold = 1.0f - progress_;
     // The hand: a skin-coloured palm at the fold, a little higher or lower as it moves, and
     // the arm from it to the right edge.
     const float hv = 0.55f + 0.08f * std::sin(progress_ * 9.0f);
     const float du = (u - fold) / 0.10f, dv = (v - hv) / 0.13f;
-    const bool palm = du * du + dv * dv <= 1.0f;
-    const bool arm = u > fold && std::abs(v - hv - 0.05f * (u - fold)) < 0.07f;
-    if (palm || arm) return {0.78f, 0.55f, 0.45f};
-    // The turning leaf throws a shadow just left of the fold.
-    if (u < fold) {
+    if (du * du + dv * dv <= 1.0f || (u > fold && std::abs(v - hv - 0.05f * (u - fold)) < 0.07f)) return nullptr;
+    if (u >= fold) return to_.get();
+    return u > fold - 0.04f ? nullptr : from_.get();  // the turning leaf's shadow left of the fold
+}
+
+Rgb TurnScene::reflectance(float u, float v) const {
+    if (const Scene *page = plainPage(u, v)) return page->reflectance(u, v);
+    if (u < 1.0f - progress_ && u > 1.0f - progress_ - 0.04f) {
         Rgb r = from_->reflectance(u, v);
-        if (u > fold - 0.04f)
-            for (float &c : r) c *= 0.6f;
+        for (float &c : r) c *= 0.6f;
         return r;
     }
-    return to_->reflectance(u, v);
+    return {0.78f, 0.55f, 0.45f};  // skin
 }
 
 }  // namespace zel::sim

@@ -32,6 +32,7 @@ public:
     // What lies under the camera ms milliseconds after the first frame.
     Moment at(int64_t ms) const;
     int pages() const { return int(pages_.size()); }
+    const std::shared_ptr<const Scene> &page(int index) const { return pages_[size_t(index)]; }
 
 private:
     std::vector<std::shared_ptr<const Scene>> pages_;
@@ -45,6 +46,10 @@ public:
     TurnScene(std::shared_ptr<const Scene> from, std::shared_ptr<const Scene> to, float progress)
         : from_(std::move(from)), to_(std::move(to)), progress_(progress) {}
     Rgb reflectance(float u, float v) const override;
+    // The page that shows unchanged at the point (the old or the new one); null under the
+    // hand and in the leaf's shadow. Cameras copy those points from pictures of the pages.
+    const Scene *plainPage(float u, float v) const;
+    const Scene *oldPage() const { return from_.get(); }
 
 private:
     std::shared_ptr<const Scene> from_, to_;

@@ -60,6 +60,14 @@ std::set<std::string> storedPictures(const std::string &hostFolder) {
     return names;
 }
 
+// A fingerprint of a picture from a sample of its bytes, spread over all of it: enough to
+// tell one frame from the next by their noise.
+uint64_t fingerprint(const uint8_t *bytes, size_t size) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (size_t i = 0; i < size; i += 61) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
 template <typename F>
 F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
     F f = library.function<F>(name);
@@ -223,6 +231,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         TurnWatch watch(settings);
         TurnWatch::tellStart(err, settings, count);
         int n = 0;
+        uint64_t lastPrint = 0;
+        auto lastFed = std::chrono::steady_clock::now();
         while ((count == 0 || n < count) && !interrupted()) {
             zel_pump_messages(10);
             // The newest picture, a bottom-up 24-bit bitmap, looked at top-down.
@@ -230,6 +240,15 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             const auto [w, h] = grabbedSize();
             const ptrdiff_t stride = (ptrdiff_t(w) * 3 + 3) & ~ptrdiff_t(3);
             const uint8_t *bits = context.bmpBuffer + image::bmpFileHeaderBytes + image::BitmapInfoHeader::bytes;
+            // The grab gives the newest frame again until the next one comes; a repeat is no
+            // new sight of the page, or a slow frame in the middle of a turn would pass for
+            // stillness. A camera's noise tells frames apart; a noiseless picture that stays
+            // the same still counts once a second.
+            const uint64_t print = fingerprint(bits, size_t(stride) * size_t(h));
+            const auto now = std::chrono::steady_clock::now();
+            if (print == lastPrint && now - lastFed < std::chrono::seconds(1)) continue;
+            lastPrint = print;
+            lastFed = now;
             if (!watch.frame(bits + ptrdiff_t(h - 1) * stride, w, h, -stride, 3)) continue;
             const OutputPath name = pageName(++n);
             if (count == 0 && !mayWrite(name, force, "grab", err, "store")) return finish(written.finish(exitFailed));
