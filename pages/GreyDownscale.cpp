@@ -22,17 +22,16 @@ void GreyDownscale::reference(const uint8_t *picture, int width, int height, ptr
 }
 
 namespace {
-const SimdOperation<decltype(GreyDownscale::reference)> kDownscale{
-    "greyDownscale",
-    {{SimdLevel::Scalar, GreyDownscale::reference},
+const SimdOperation<decltype(GreyDownscale::reference)> kDownscale{"greyDownscale",
+                                                                   {
+                                                                       {SimdLevel::Scalar, GreyDownscale::reference},
 #if ZEL_SIMD_X86
-     {SimdLevel::Sse2, GreyDownscale::sse2},
+                                                                       {SimdLevel::Sse2, GreyDownscale::sse2},
 #endif
-    }};
+                                                                   }};
 }  // namespace
 
-void GreyDownscale::run(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels,
-                        GreyImage &out) {
+void GreyDownscale::run(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels, GreyImage &out) {
     out.width = width / factor;
     out.height = height / factor;
     out.pixels.resize(size_t(out.width) * size_t(out.height));

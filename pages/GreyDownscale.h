@@ -26,8 +26,7 @@ public:
     static void run(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels, GreyImage &out);
 
     // The two levels, writing (width / 8) x (height / 8) bytes.
-    static void reference(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels,
-                          uint8_t *out);
+    static void reference(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels, uint8_t *out);
     static void sse2(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels, uint8_t *out);
 };
 

@@ -7,8 +7,7 @@
 
 namespace zel::pages {
 
-void GreyDownscale::sse2(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels,
-                         uint8_t *out) {
+void GreyDownscale::sse2(const uint8_t *picture, int width, int height, ptrdiff_t stride, int channels, uint8_t *out) {
     if (channels != 1 && channels != 3) {
         reference(picture, width, height, stride, channels, out);
         return;
@@ -42,7 +41,8 @@ void GreyDownscale::sse2(const uint8_t *picture, int width, int height, ptrdiff_
                 s1 = uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(first, zero)));
             } else {
                 s0 = uint32_t(_mm_cvtsi128_si32(first)) + uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(first, zero)));
-                s1 = uint32_t(_mm_cvtsi128_si32(second)) + uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(second, zero)));
+                s1 =
+                    uint32_t(_mm_cvtsi128_si32(second)) + uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(second, zero)));
             }
             o[x] = uint8_t((s0 + bytes / 2) / bytes);
             o[x + 1] = uint8_t((s1 + bytes / 2) / bytes);

@@ -24,8 +24,7 @@ bool TurnDetector::feed(const GreyImage &frame, std::chrono::milliseconds time) 
     }
     if (!armed_ || time - stillSince_ < settings_.stillTime) return false;
     armed_ = false;
-    if (captured_ > 0 &&
-        changedFraction(frame, lastPage_, settings_.pixelLevel) < settings_.newPageFraction)
+    if (captured_ > 0 && changedFraction(frame, lastPage_, settings_.pixelLevel) < settings_.newPageFraction)
         return false;  // the page captured last
     lastPage_.width = frame.width;
     lastPage_.height = frame.height;

@@ -22,9 +22,9 @@ struct TurnSettings {
     // far above sensor noise (averaged over 64 sites) and small changes of exposure.
     int pixelLevel = 20;
     // Fractions of the small copy's pixels that have changed:
-    double stillFraction = 0.002;    // at most this many: still (a hand never holds this still)
-    double turnFraction = 0.05;      // at least this many against the still picture: a turn
-    double newPageFraction = 0.02;   // at least this many against the last captured page: a new page
+    double stillFraction = 0.002;   // at most this many: still (a hand never holds this still)
+    double turnFraction = 0.05;     // at least this many against the still picture: a turn
+    double newPageFraction = 0.02;  // at least this many against the last captured page: a new page
 };
 
 class TurnDetector {
@@ -42,10 +42,10 @@ public:
 
 private:
     TurnSettings settings_;
-    GreyImage anchor_;      // the first frame of the current still spell
+    GreyImage anchor_;  // the first frame of the current still spell
     std::chrono::milliseconds stillSince_{0};
-    GreyImage lastPage_;    // the last captured page
-    bool armed_ = true;     // a large change since the last capture (or nothing captured yet)
+    GreyImage lastPage_;  // the last captured page
+    bool armed_ = true;   // a large change since the last capture (or nothing captured yet)
     int captured_ = 0;
 };
 

@@ -27,7 +27,8 @@ std::shared_ptr<const PageBook> PageBook::of(const dev::DeviceEntry &entry, std:
         for (const auto &item : std::filesystem::directory_iterator(entry.bookFolder, e)) {
             std::string ext = item.path().extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-            if (item.is_regular_file(e) && (ext == ".jpg" || ext == ".jpeg" || ext == ".bmp")) files.push_back(item.path());
+            if (item.is_regular_file(e) && (ext == ".jpg" || ext == ".jpeg" || ext == ".bmp"))
+                files.push_back(item.path());
         }
         std::sort(files.begin(), files.end());
         for (const auto &file : files) {
@@ -56,7 +57,8 @@ PageBook::Moment PageBook::at(int64_t ms) const {
     const int64_t last = int64_t(pages_.size()) - 1;
     const int64_t page = std::clamp<int64_t>(ms / period, 0, last);
     const int64_t into = ms - page * period;
-    if (page == last || into < pageMs_) return {uint64_t(page) * (turnSteps + 1), int(page), false, pages_[size_t(page)]};
+    if (page == last || into < pageMs_)
+        return {uint64_t(page) * (turnSteps + 1), int(page), false, pages_[size_t(page)]};
     const int step = int((into - pageMs_) * turnSteps / turnMs_);
     const float progress = (float(step) + 0.5f) / float(turnSteps);
     return {uint64_t(page) * (turnSteps + 1) + 1 + uint64_t(step), int(page), true,

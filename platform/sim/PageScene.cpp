@@ -40,8 +40,7 @@ std::vector<uint8_t> layoutLine(int line, int cells, int glyphCount, bool lastOf
     while (at < end) {
         const int length = 2 + int(mix(line * 131u + word * 7919u) % 8);
         if (at + length > end) break;
-        for (int i = 0; i < length; ++i)
-            out[at + i] = uint8_t(1 + mix(line * 31u + (at + i) * 101u) % glyphCount);
+        for (int i = 0; i < length; ++i) out[at + i] = uint8_t(1 + mix(line * 31u + (at + i) * 101u) % glyphCount);
         at += length + 1;
         ++word;
     }
@@ -54,13 +53,27 @@ std::vector<uint64_t> makeGlyphs() {
     const auto cell = [](int r, int c) { return uint64_t(1) << (r * 6 + c); };
     std::vector<uint64_t> strokes;
     uint64_t s;
-    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 0); strokes.push_back(s);      // left stem
-    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 4); strokes.push_back(s);      // right stem
-    s = 0; for (int r = 0; r < 7; ++r) s |= cell(r, 2); strokes.push_back(s);      // middle stem
-    s = 0; for (int c = 0; c < 5; ++c) s |= cell(0, c); strokes.push_back(s);      // top bar
-    s = 0; for (int c = 0; c < 5; ++c) s |= cell(3, c); strokes.push_back(s);      // middle bar
-    s = 0; for (int c = 0; c < 5; ++c) s |= cell(6, c); strokes.push_back(s);      // bottom bar
-    s = 0; for (int i = 0; i < 5; ++i) s |= cell(1 + i, i); strokes.push_back(s);  // diagonal
+    s = 0;
+    for (int r = 0; r < 7; ++r) s |= cell(r, 0);
+    strokes.push_back(s);  // left stem
+    s = 0;
+    for (int r = 0; r < 7; ++r) s |= cell(r, 4);
+    strokes.push_back(s);  // right stem
+    s = 0;
+    for (int r = 0; r < 7; ++r) s |= cell(r, 2);
+    strokes.push_back(s);  // middle stem
+    s = 0;
+    for (int c = 0; c < 5; ++c) s |= cell(0, c);
+    strokes.push_back(s);  // top bar
+    s = 0;
+    for (int c = 0; c < 5; ++c) s |= cell(3, c);
+    strokes.push_back(s);  // middle bar
+    s = 0;
+    for (int c = 0; c < 5; ++c) s |= cell(6, c);
+    strokes.push_back(s);  // bottom bar
+    s = 0;
+    for (int i = 0; i < 5; ++i) s |= cell(1 + i, i);
+    strokes.push_back(s);  // diagonal
     std::vector<uint64_t> glyphs;
     for (uint32_t i = 0; glyphs.size() < 40; ++i) {
         const uint32_t pick = mix(i + 12345u);
@@ -90,8 +103,7 @@ PageScene::PageScene(int page) : glyphs_(makeGlyphs()) {
     const int first = page * 4099;  // each page its own lines of text
     lines_.push_back(layoutLine(first + 1000, headingCells, int(glyphs_.size()), false));
     const int cells = int((textRight - textLeft) / glyphCell);
-    for (int i = 0; i < bodyLines; ++i)
-        lines_.push_back(layoutLine(first + i, cells, int(glyphs_.size()), i % 6 == 4));
+    for (int i = 0; i < bodyLines; ++i) lines_.push_back(layoutLine(first + i, cells, int(glyphs_.size()), i % 6 == 4));
     for (int i = 5; i < bodyLines; i += 6) std::fill(lines_[1 + i].begin(), lines_[1 + i].end(), 0);  // paragraph gaps
 }
 
@@ -106,7 +118,8 @@ Rgb PageScene::reflectance(float u, float v) const {
         const float x = (u - photoLeft) / (photoRight - photoLeft);
         const float y = (v - photoTop) / (photoBottom - photoTop);
         const float light = 0.85f - 0.55f * y;
-        return {light * (0.5f + 0.45f * std::cos(6.2832f * x)), light * (0.5f + 0.45f * std::cos(6.2832f * (x - 0.33f))),
+        return {light * (0.5f + 0.45f * std::cos(6.2832f * x)),
+                light * (0.5f + 0.45f * std::cos(6.2832f * (x - 0.33f))),
                 light * (0.5f + 0.45f * std::cos(6.2832f * (x - 0.67f)))};
     }
     if (v >= headingTop && v < headingTop + headingHeight) {

@@ -46,7 +46,7 @@ SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
     else if (s == "quadrants") setup.scene = std::make_shared<QuadrantScene>();
     else if (!entry.sceneIsFile()) setup.scene = std::make_shared<PageScene>();
     const std::string &lamp = entry.lamp.empty() && (s == "dark" || s == "bright" || s == "warm") ? s : entry.lamp;
-    if (lamp == "dark") setup.lighting.level = 0.02f;  // a dim room, or the lens covered
+    if (lamp == "dark") setup.lighting.level = 0.02f;   // a dim room, or the lens covered
     if (lamp == "bright") setup.lighting.level = 6.0f;  // a strong lamp close over the page
     // An incandescent lamp: red over twice as strong as blue, yet within what the camera's
     // gains (up to 62, about twice the neutral 32) can balance on white paper.

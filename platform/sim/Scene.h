@@ -23,9 +23,9 @@ public:
 };
 
 struct ZEL_PLATFORM_API Lighting {
-    float level = 1.0f;        // brightness of the lamp, 1 for a normal desk lamp
+    float level = 1.0f;            // brightness of the lamp, 1 for a normal desk lamp
     Rgb colour{1.0f, 1.0f, 1.0f};  // relative strength of the lamp's red, green and blue
-    bool even = false;         // false: lens fall-off and a lamp to the left
+    bool even = false;             // false: lens fall-off and a lamp to the left
 
     // Light reaching the point, relative to the level (1 at the brightest place).
     float falloff(float u, float v) const;

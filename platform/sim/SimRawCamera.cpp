@@ -139,9 +139,7 @@ bool SimRawCamera::control(uint32_t code, const void *in, uint32_t inSize, void 
         if (!streaming_) due_ = std::chrono::steady_clock::now() + frameIntervalLocked();
         streaming_ = true;
         return true;
-    case rc::stopStreaming:
-        streaming_ = false;
-        return true;
+    case rc::stopStreaming: streaming_ = false; return true;
     case rc::setCapInfo: {
         if (!in || inSize < dev::CapInfoWire::size) return false;
         const dev::CapInfoWire r = dev::CapInfoWire::decode(static_cast<const uint8_t *>(in));
@@ -181,8 +179,7 @@ bool SimRawCamera::control(uint32_t code, const void *in, uint32_t inSize, void 
         if (!in || inSize < rc::serialBytes) return false;
         std::memcpy(serial_.data(), in, rc::serialBytes);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

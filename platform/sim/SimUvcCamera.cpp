@@ -39,9 +39,8 @@ void SimUvcCamera::setFault(dev::DeviceEntry::FaultKind kind, int value) {
 bool SimUvcCamera::buttonDown() const {
     if (buttonHeld_) return true;
     const uint32_t last = delivered_;
-    return std::any_of(entry_.buttonPresses.begin(), entry_.buttonPresses.end(), [&](int n) {
-        return n > 0 && last >= uint32_t(n) && last <= uint32_t(n) + 2;
-    });
+    return std::any_of(entry_.buttonPresses.begin(), entry_.buttonPresses.end(),
+                       [&](int n) { return n > 0 && last >= uint32_t(n) && last <= uint32_t(n) + 2; });
 }
 
 bool SimUvcCamera::disablePrivacy() {

@@ -71,7 +71,7 @@ private:
     std::atomic<uint32_t> delivered_{0};
     std::chrono::steady_clock::time_point due_{};
     std::map<std::pair<int, int>, std::vector<uint8_t>> scenes_;  // of shown_
-    std::shared_ptr<const Scene> shown_;  // the scene, or the book's moment of the last frame
+    std::shared_ptr<const Scene> shown_;                          // the scene, or the book's moment of the last frame
     uint64_t shownKey_ = 0;
     int shownPage_ = -1;  // during a turn: the page being turned, else -1
     // Pictures of book pages (page, width, height) for the turns; only the latest few kept.

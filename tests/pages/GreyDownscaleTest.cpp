@@ -35,7 +35,7 @@ TEST(GreyDownscale, ReadsBottomUpRowsWithANegativeStride) {
     GreyImage small;
     GreyDownscale::run(picture.data() + 15 * 8 * 3, 8, 16, -8 * 3, 3, small);
     ASSERT_EQ(small.height, 2);
-    EXPECT_EQ(small.pixels[0], 0);    // the top of the picture is the last stored row
+    EXPECT_EQ(small.pixels[0], 0);  // the top of the picture is the last stored row
     EXPECT_EQ(small.pixels[1], 200);
 }
 

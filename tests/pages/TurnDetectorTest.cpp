@@ -21,7 +21,8 @@ constexpr int frameMs = 66;
 // fractional horizontal offset (for drift) by linear interpolation.
 uint8_t pageAt(int page, float x, int y) {
     const auto ink = [page, y](int xi) {
-        const uint32_t line = uint32_t(y / 3), h = (uint32_t(page) * 2654435761u) ^ (line * 40503u) ^ uint32_t(xi / 4) * 9973u;
+        const uint32_t line = uint32_t(y / 3),
+                       h = (uint32_t(page) * 2654435761u) ^ (line * 40503u) ^ uint32_t(xi / 4) * 9973u;
         return y % 3 != 2 && (h >> 7) % 3 == 0 ? 40.0f : 215.0f;
     };
     const int x0 = int(std::floor(x));
@@ -46,8 +47,8 @@ GreyImage withHand(GreyImage image, int x, int y) {
 }
 
 struct Step {
-    int ms;                                      // how long it lasts
-    std::function<GreyImage(int frame)> frame;   // the frame of its n-th frame
+    int ms;                                     // how long it lasts
+    std::function<GreyImage(int frame)> frame;  // the frame of its n-th frame
 };
 
 Step still(int number, int ms) {
@@ -112,7 +113,8 @@ TEST(TurnDetector, CapturesEachNewPageOnceAndNothingElse) {
          {still(1, 1000), turn(2, 300), handHeld(2, 400), turn(2, 300), still(2, 1000)},
          {1, 2}},
         {"same page shown again", {still(1, 1000), turn(1, 600), still(1, 1000), turn(2, 600), still(2, 1000)}, {1, 2}},
-        {"a page back after another", {still(1, 1000), turn(2, 600), still(2, 1000), turn(1, 600), still(1, 1000)},
+        {"a page back after another",
+         {still(1, 1000), turn(2, 600), still(2, 1000), turn(1, 600), still(1, 1000)},
          {1, 2, 1}},
         {"slow drift of the page", {still(1, 1000), drift(1, 3000, 0.02f, 0), still(1, 1000)}, {1}},
         {"sensor noise", {noisy(1, 2000, 3.0), turn(2, 500), noisy(2, 2000, 3.0)}, {1, 2}},

@@ -9,7 +9,6 @@
 
 #include "tests/support/ScratchDir.h"
 
-
 using namespace zel::dev;
 
 namespace {
@@ -74,15 +73,33 @@ TEST(DeviceTableTest, BadValuesAreReportedWithSectionAndKeyAndSkipTheDevice) {
         const char *key;
     };
     const Case cases[] = {
-        {"model=usb", "model"},          {"instance=", "instance"},         {"instance=A B", "instance"},
-        {"instance=A#B", "instance"},    {"scene=sunset", "scene"},         {"scene=missing.jpg", "scene"},
-        {"fault=slow", "fault"},         {"fault=slow:0", "fault"},         {"fault=stall-after:-1", "fault"},
-        {"fault=broken", "fault"},       {"button=press-at:", "button"},    {"button=press-at:4,x", "button"},
-        {"button=press-at:0", "button"}, {"button=sometimes", "button"},    {"privacy=maybe", "privacy"},
-        {"light=dim", "light"},          {"noise=-1", "noise"},             {"noise=1e9", "noise"},
-        {"noise=two", "noise"},          {"defects=12.5", "defects"},       {"defects=100000", "defects"},
-        {"name=", "name"},               {"lamp=sunny", "lamp"},            {"book=0", "book"},
-        {"book=1001", "book"},           {"book=/no/such/folder", "book"},  {"page-time=0", "page-time"},
+        {"model=usb", "model"},
+        {"instance=", "instance"},
+        {"instance=A B", "instance"},
+        {"instance=A#B", "instance"},
+        {"scene=sunset", "scene"},
+        {"scene=missing.jpg", "scene"},
+        {"fault=slow", "fault"},
+        {"fault=slow:0", "fault"},
+        {"fault=stall-after:-1", "fault"},
+        {"fault=broken", "fault"},
+        {"button=press-at:", "button"},
+        {"button=press-at:4,x", "button"},
+        {"button=press-at:0", "button"},
+        {"button=sometimes", "button"},
+        {"privacy=maybe", "privacy"},
+        {"light=dim", "light"},
+        {"noise=-1", "noise"},
+        {"noise=1e9", "noise"},
+        {"noise=two", "noise"},
+        {"defects=12.5", "defects"},
+        {"defects=100000", "defects"},
+        {"name=", "name"},
+        {"lamp=sunny", "lamp"},
+        {"book=0", "book"},
+        {"book=1001", "book"},
+        {"book=/no/such/folder", "book"},
+        {"page-time=0", "page-time"},
         {"turn-time=60001", "turn-time"},
     };
     for (const Case &c : cases) {
@@ -141,7 +158,8 @@ TEST(DeviceTableTest, UnreadableTableGivesNoDeviceAndAMessage) {
 // Thousands of sections (and a name repeated among them) parse in one pass.
 TEST(DeviceTableTest, LargeTablesParseWhole) {
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "[c" + std::to_string(i) + "]\nmodel=uvc\ninstance=X\\" + std::to_string(i) + "\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "[c" + std::to_string(i) + "]\nmodel=uvc\ninstance=X\\" + std::to_string(i) + "\n";
     text += "[C7]\nmodel=raw\n";
     std::ostringstream errors;
     const auto entries = zel::dev::parseDeviceTable(text, "t", ".", errors);
@@ -152,8 +170,9 @@ TEST(DeviceTableTest, LargeTablesParseWhole) {
 TEST(DeviceTableTest, ABookIsGeneratedOrAFolderOfPictures) {
     zel::test::ScratchDir dir;
     std::filesystem::create_directory(dir / "pages");
-    const std::string table = "[gen]\nmodel=raw\nbook=10\npage-time=500\nturn-time=200\n"
-                              "[folder]\nmodel=uvc\nbook=pages\n";
+    const std::string table =
+        "[gen]\nmodel=raw\nbook=10\npage-time=500\nturn-time=200\n"
+        "[folder]\nmodel=uvc\nbook=pages\n";
     std::ostringstream err;
     auto entries = parseDeviceTable(table, "t.ini", dir.path(), err);
     ASSERT_EQ(entries.size(), 2u) << err.str();

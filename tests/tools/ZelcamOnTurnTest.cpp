@@ -58,10 +58,8 @@ double changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
 // turn) keep the run short.
 void tenPages(const std::string &model, const std::string &command) {
     ScratchFolder folder;
-    const std::string table =
-        folder.table("model=" + model + "\nbook=10\npage-time=500\nturn-time=200");
-    const SplitResult run =
-        zelcamSplit(command + " --count 10 --still-time 150 --json", table, folder.path(""));
+    const std::string table = folder.table("model=" + model + "\nbook=10\npage-time=500\nturn-time=200");
+    const SplitResult run = zelcamSplit(command + " --count 10 --still-time 150 --json", table, folder.path(""));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("page 10/10: wrote page-010.jpg"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("captured 10 pages"), std::string::npos) << run.err;

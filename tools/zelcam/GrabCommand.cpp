@@ -32,7 +32,8 @@ void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] (--jpeg FILE | --bmp FILE)\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n"
-           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --on-turn [--count N] (--jpeg FILE | --bmp FILE)\n\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --on-turn [--count N] (--jpeg FILE | --bmp "
+           "FILE)\n\n"
            "Connects the first UVC camera through the capture library and stores its picture:\n"
            "the whole frame, or with --area the selection X,Y,W,H (X, Y 0..2000, W, H 1..2000) in\n"
            "pixels of the upright picture turned N more quarter turns clockwise (--turns 0..3,\n"
@@ -85,12 +86,13 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         "grab",
         {tools::size("--size", size[0], size[1]),
          // The library would replace values outside these by its defaults.
-         custom("--area",
-                [&](const std::string &v) {
-                    return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 &&
-                                     area[3] >= 1 && std::max({area[0], area[1], area[2], area[3]}) <= 2000;
-                },
-                "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
+         custom(
+             "--area",
+             [&](const std::string &v) {
+                 return hasArea = parseRect(v, area) && area[0] >= 0 && area[1] >= 0 && area[2] >= 1 && area[3] >= 1 &&
+                                  std::max({area[0], area[1], area[2], area[3]}) <= 2000;
+             },
+             "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
          flag("--force", force), flag("--json", json), flag("--on-turn", onTurn), number("--count", count, 1, 100000),
@@ -200,7 +202,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         setArea(area[0], area[1], area[2], area[3]);
         pump(0.3);  // the library applies the area on a thread of its own after 100 ms
         const auto clipped = std::pair(std::min(area[2], width - area[0]), std::min(area[3], height - area[1]));
-        while (std::chrono::steady_clock::now() < end && !((grabSelection(&context, nullptr) & 0xFF) && grabbedSize() == clipped))
+        while (std::chrono::steady_clock::now() < end &&
+               !((grabSelection(&context, nullptr) & 0xFF) && grabbedSize() == clipped))
             pump(0.05);
     } else {
         cancelSelected();
@@ -209,17 +212,17 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     WrittenFiles written("grab", json, out, err);
     // Stores the picture to file; false with a message.
     const auto store = [&](const OutputPath &to) {
-        const bool stored = (jpegPath.empty() ? (hasArea ? grabSelection(&context, to.library.c_str())
-                                                         : grabWhole(&context, to.library.c_str()))
-                                              : (hasArea ? grabJpeg(&context, to.library.c_str())
-                                                         : grabWholeJpeg(to.library.c_str()))) & 0xFF;
+        const bool stored =
+            (jpegPath.empty()
+                 ? (hasArea ? grabSelection(&context, to.library.c_str()) : grabWhole(&context, to.library.c_str()))
+                 : (hasArea ? grabJpeg(&context, to.library.c_str()) : grabWholeJpeg(to.library.c_str()))) &
+            0xFF;
         const long long bytes = writtenBytes(to);
         if (!stored || bytes <= 0) {
             // A grab into the buffer alone tells the camera from the file.
             if ((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)
                 err << "zelcam grab: could not store " << to.given << " (the camera works; is the disk full?)\n";
-            else
-                err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
+            else err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
             return false;
         }
         written.add(to, bytes);
@@ -295,7 +298,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     pump(0.3);
     report();
     for (std::string &m : Diagnostics::take(log::Category::Capture)) failures.push_back(std::move(m));
-    for (const std::string &m : failures) err << "zelcam grab: " << (m.starts_with("capture: ") ? m.substr(9) : m) << "\n";
+    for (const std::string &m : failures)
+        err << "zelcam grab: " << (m.starts_with("capture: ") ? m.substr(9) : m) << "\n";
     if (interrupted()) {
         err << "zelcam grab: stopped by Ctrl-C; " << written.count() << " pictures stored in " << folder << "\n";
         return finish(written.finish(exitInterrupted));

@@ -67,14 +67,14 @@ void explainFailure(RawCamera &camera, const OutputPath &name, int code, std::os
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 0, start = -1, stillTime = 600, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80, wait = 30;
+    int count = 0, start = -1, stillTime = 600, index = 1, width = 0, height = 0, color = 0,
+        flip = RawCamera::uprightFlip, quality = 80, wait = 30;
     int page[4] = {};
     bool usePage = false, automatic = false, prompt = false, onTurn = false, force = false, json = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
                             number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
-                            flag("--json", json),
-                            size("--size", width, height), number("--color", color, 0, 4),
+                            flag("--json", json), size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
                             number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--on-turn", onTurn),
@@ -165,9 +165,10 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
             const OutputPath name = nameOf(++n);
             if (open && !mayWrite(name, force, "still", err)) return written.finish(exitFailed);
             const char *file = name.library.c_str();
-            const int code = usePage ? XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip)
-                             : bmp   ? XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0)
-                                     : XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+            const int code =
+                usePage ? XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip)
+                : bmp   ? XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0)
+                        : XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
             const long long bytes = writtenBytes(name);
             if (code != XQ_OK || bytes <= 0) {
                 explainFailure(camera, name, code, err);
