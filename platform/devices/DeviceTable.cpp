@@ -20,6 +20,8 @@ namespace {
 constexpr int maxDefects = 1000;
 constexpr double maxNoise = 64.0;
 constexpr int maxSlowMs = 60000;
+constexpr int maxBookPages = 1000;
+constexpr int maxPageMs = 600000;
 
 bool hasImageExtension(std::string_view path) {
     const size_t dot = path.rfind('.');
@@ -147,6 +149,21 @@ bool applyKey(std::string_view key, std::string_view value, std::string_view bas
     } else if (files::equalNoCase(key, "defects")) {
         expected = "a whole number from 0 to 1000";
         return parseCount(value, maxDefects, e.defects);
+    } else if (files::equalNoCase(key, "book")) {
+        expected = "a number of pages from 1 to 1000, or a folder of .jpg/.jpeg/.bmp pictures";
+        if (parseCount(value, maxBookPages, e.bookPages)) return e.bookPages > 0;
+        std::string path(value);
+        if (path.empty()) return false;
+        if (path.front() != '/' && !baseDir.empty()) path = std::string(baseDir) + "/" + path;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) return false;
+        e.bookFolder = path;
+    } else if (files::equalNoCase(key, "page-time")) {
+        expected = "milliseconds from 1 to 600000";
+        return parseCount(value, maxPageMs, e.pageMs) && e.pageMs > 0;
+    } else if (files::equalNoCase(key, "turn-time")) {
+        expected = "milliseconds from 1 to 60000";
+        return parseCount(value, maxSlowMs, e.turnMs) && e.turnMs > 0;
     }
     return true;  // unknown keys are left for later versions of the table
 }

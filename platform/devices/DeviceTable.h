@@ -30,6 +30,12 @@ struct ZEL_PLATFORM_API DeviceEntry {
     std::string lamp;
     double noise = 2.0;  // standard deviation in raw levels
     int defects = 12;    // stuck pixels
+    // A book of pages turned under the camera in place of the scene: bookPages generated
+    // pages, or the pictures of bookFolder in name order; none when both are empty.
+    int bookPages = 0;
+    std::string bookFolder;
+    int pageMs = 2000;  // how long each page lies still
+    int turnMs = 800;   // how long a turn (a hand over the moving page) takes
 
     // An entry of the model with every default of the table filled in.
     static DeviceEntry defaults(Model model, std::string section = {});

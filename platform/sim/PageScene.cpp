@@ -98,11 +98,12 @@ bool inGlyph(const std::vector<uint64_t> &glyphs, const std::vector<uint8_t> &li
 
 }  // namespace
 
-PageScene::PageScene() : glyphs_(makeGlyphs()) {
+PageScene::PageScene(int page) : glyphs_(makeGlyphs()) {
     const int headingCells = int((textRight - textLeft) * 0.6f / headingCell);
-    lines_.push_back(layoutLine(1000, headingCells, int(glyphs_.size()), false));
+    const int first = page * 4099;  // each page its own lines of text
+    lines_.push_back(layoutLine(first + 1000, headingCells, int(glyphs_.size()), false));
     const int cells = int((textRight - textLeft) / glyphCell);
-    for (int i = 0; i < bodyLines; ++i) lines_.push_back(layoutLine(i, cells, int(glyphs_.size()), i % 6 == 4));
+    for (int i = 0; i < bodyLines; ++i) lines_.push_back(layoutLine(first + i, cells, int(glyphs_.size()), i % 6 == 4));
     for (int i = 5; i < bodyLines; i += 6) std::fill(lines_[1 + i].begin(), lines_[1 + i].end(), 0);  // paragraph gaps
 }
 

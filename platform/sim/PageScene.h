@@ -11,7 +11,9 @@ namespace zel::sim {
 
 class ZEL_PLATFORM_API PageScene : public Scene {
 public:
-    PageScene();
+    // Page 0 is the camera's usual page; other numbers give pages of a book, each with its
+    // own text.
+    explicit PageScene(int page = 0);
     Rgb reflectance(float u, float v) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/sim/PageBook.h"
 #include "platform/sim/PageScene.h"
 #include "platform/sim/QuadrantScene.h"
 #include "platform/sim/Scene.h"
@@ -35,6 +36,8 @@ private:
 };
 }  // namespace
 
+std::shared_ptr<const Scene> imageScene(SceneImage image) { return std::make_shared<ImageScene>(std::move(image)); }
+
 SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
     SceneSetup setup;
     setup.lighting.even = entry.evenLight;
@@ -56,6 +59,11 @@ SceneSetup sceneFor(const dev::DeviceEntry &entry, std::ostream &errors) {
             return {};
         }
         setup.scene = std::make_shared<ImageScene>(std::move(*image));
+    }
+    if (entry.bookPages > 0 || !entry.bookFolder.empty()) {
+        setup.book = PageBook::of(entry, errors);
+        if (!setup.book) return {};
+        setup.scene = setup.book->at(0).scene;
     }
     return setup;
 }

@@ -45,10 +45,17 @@ constexpr ViewPoint viewPoint(Mounting mounting, float su, float sv) {
     return mounting == Mounting::TurnedClockwise ? ViewPoint{sv, 1.0f - su} : ViewPoint{1.0f - sv, su};
 }
 
+class PageBook;
+struct SceneImage;
+
 struct SceneSetup {
-    std::shared_ptr<const Scene> scene;
+    std::shared_ptr<const Scene> scene;  // with a book: its first page
     Lighting lighting;
+    std::shared_ptr<const PageBook> book;  // pages turned over time in place of the scene; may be null
 };
+
+// A picture stretched over the upright view, at 95 % reflectance for white.
+std::shared_ptr<const Scene> imageScene(SceneImage image);
 
 // The scene and light of a table entry: built-in scenes, or an image file. Null scene and a
 // message on errors when the image cannot be decoded.

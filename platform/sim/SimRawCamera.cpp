@@ -5,6 +5,7 @@
 
 #include "platform/devices/RawCameraRequests.h"
 #include "platform/sim/FrameSynth.h"
+#include "platform/sim/PageBook.h"
 
 namespace zel::sim {
 
@@ -113,8 +114,18 @@ bool SimRawCamera::buttonDownLocked() const {
 const SensorPlane &SimRawCamera::planeLocked() {
     const SensorGeometry geometry = SensorGeometry::of(sensor_, record_.width, record_.height, record_.columnOffset,
                                                        record_.rowOffset, record_.modeFlags & 1);
-    if (!plane_ || !(plane_->geometry() == geometry))
-        plane_ = std::make_unique<SensorPlane>(sensor_, setup_, geometry, stuckSites_);
+    // A book shows the moment of the last delivered frame on the camera's frame clock.
+    SceneSetup setup = setup_;
+    uint64_t key = 0;
+    if (setup_.book) {
+        const auto moment = setup_.book->at(int64_t(delivered_ - 1) * frameIntervalLocked().count() / 1000);
+        setup.scene = moment.scene;
+        key = moment.key;
+    }
+    if (!plane_ || !(plane_->geometry() == geometry) || key != planeKey_) {
+        plane_ = std::make_unique<SensorPlane>(sensor_, setup, geometry, stuckSites_);
+        planeKey_ = key;
+    }
     return *plane_;
 }
 

@@ -65,6 +65,7 @@ private:
     uint8_t outputPort_ = 0;
     std::array<uint8_t, 16> serial_{};
     std::unique_ptr<SensorPlane> plane_;
+    uint64_t planeKey_ = 0;         // the book moment the plane shows
     std::vector<uint8_t> scratch_;  // for reads into buffers smaller than a frame
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/sim/PageBook.h"
+
 namespace zel::sim {
 
 namespace {
@@ -24,7 +26,8 @@ SimUvcCamera::SimUvcCamera(dev::DeviceEntry entry, SceneSetup setup)
       noise_(entry_.noise, seedOf(entry_.instance), maxWidth * 2),
       privacy_(entry_.privacy),
       fault_(entry_.fault),
-      faultValue_(entry_.faultValue) {}
+      faultValue_(entry_.faultValue),
+      shown_(setup_.scene) {}
 
 void SimUvcCamera::setFault(dev::DeviceEntry::FaultKind kind, int value) {
     std::lock_guard lock(mutex_);
@@ -66,18 +69,46 @@ const std::vector<uint8_t> &SimUvcCamera::sceneFrame(int width, int height) {
     std::lock_guard lock(mutex_);
     auto &frame = scenes_[{width, height}];
     if (!frame.empty()) return frame;
+    if (shownPage_ < 0) {
+        render(*shown_, width, height, frame);
+        return frame;
+    }
+    // A turn: the old and the new page come from their pictures, made once per page.
+    const auto pageFrame = [&](int page) -> const std::vector<uint8_t> & {
+        auto &p = pageFrames_[{page, width, height}];
+        if (p.empty()) render(*setup_.book->page(page), width, height, p);
+        return p;
+    };
+    const std::vector<uint8_t> &from = pageFrame(shownPage_), &to = pageFrame(shownPage_ + 1);
+    render(*shown_, width, height, frame, &from, &to);
+    std::erase_if(pageFrames_, [&](const auto &p) { return std::get<0>(p.first) < shownPage_; });
+    return frame;
+}
+
+void SimUvcCamera::render(const Scene &scene, int width, int height, std::vector<uint8_t> &frame,
+                          const std::vector<uint8_t> *from, const std::vector<uint8_t> *to) const {
     // The camera's own exposure brings white paper under the normal lamp to about 230;
     // a dim or a strong lamp still shows as dark or washed out.
     const float gain = 255.0f * setup_.lighting.level;
+    const auto *turn = from ? dynamic_cast<const TurnScene *>(&scene) : nullptr;
     frame.resize(size_t(width) * size_t(height) * 2);
     for (int y = 0; y < height; ++y) {
         const float sv = (float(y) + 0.5f) / float(height);
         uint8_t *row = frame.data() + size_t(y) * size_t(width) * 2;
         for (int x = 0; x < width; x += 2) {
+            if (turn) {
+                const ViewPoint p = viewPoint(Mounting::TurnedAnticlockwise, (float(x) + 0.5f) / float(width), sv);
+                const Scene *page = turn->plainPage(p.u, p.v);
+                if (page) {
+                    const size_t at = size_t(y) * size_t(width) * 2 + size_t(x) * 2;
+                    std::copy_n((page == turn->oldPage() ? *from : *to).data() + at, 4, row + 2 * x);
+                    continue;
+                }
+            }
             float yy[2], u = 0, w = 0;
             for (int k = 0; k < 2; ++k) {
                 const ViewPoint p = viewPoint(Mounting::TurnedAnticlockwise, (float(x + k) + 0.5f) / float(width), sv);
-                const Rgb r = setup_.scene->reflectance(p.u, p.v);
+                const Rgb r = scene.reflectance(p.u, p.v);
                 const float light = gain * setup_.lighting.falloff(p.u, p.v);
                 const float red = std::min(255.0f, r[0] * setup_.lighting.colour[0] * light);
                 const float green = std::min(255.0f, r[1] * setup_.lighting.colour[1] * light);
@@ -92,7 +123,6 @@ const std::vector<uint8_t> &SimUvcCamera::sceneFrame(int width, int height) {
             row[2 * x + 3] = clampByte(w + 128.0f);
         }
     }
-    return frame;
 }
 
 bool SimUvcCamera::frame(int width, int height, uint8_t *yuy2, int timeoutMs) {
@@ -122,6 +152,17 @@ bool SimUvcCamera::frame(int width, int height, uint8_t *yuy2, int timeoutMs) {
     if (privacyOn()) {
         for (size_t i = 0; i < rowBytes * size_t(height); i += 2) yuy2[i] = 0, yuy2[i + 1] = 128;
         return true;
+    }
+    if (setup_.book) {
+        // A book shows the moment of this frame on the camera's frame clock.
+        const auto moment = setup_.book->at(int64_t(number - 1) * interval.count() / 1000);
+        std::lock_guard lock(mutex_);
+        if (moment.key != shownKey_) {
+            scenes_.clear();
+            shown_ = moment.scene;
+            shownKey_ = moment.key;
+            shownPage_ = moment.turning ? moment.page : -1;
+        }
     }
     const std::vector<uint8_t> &scene = sceneFrame(width, height);
     if (noise_.silent()) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
 
 private:
     bool stalledLocked() const;
+    // The YUY2 picture of a scene without noise; with `pages`, points a turn shows
+    // unchanged are copied from those pictures of the old and the new page.
+    void render(const Scene &scene, int width, int height, std::vector<uint8_t> &frame,
+                const std::vector<uint8_t> *from = nullptr, const std::vector<uint8_t> *to = nullptr) const;
 
     const SceneSetup setup_;
     const NoiseTable noise_;
@@ -65,7 +70,12 @@ private:
     uint32_t stallBase_ = 0;
     std::atomic<uint32_t> delivered_{0};
     std::chrono::steady_clock::time_point due_{};
-    std::map<std::pair<int, int>, std::vector<uint8_t>> scenes_;
+    std::map<std::pair<int, int>, std::vector<uint8_t>> scenes_;  // of shown_
+    std::shared_ptr<const Scene> shown_;                          // the scene, or the book's moment of the last frame
+    uint64_t shownKey_ = 0;
+    int shownPage_ = -1;  // during a turn: the page being turned, else -1
+    // Pictures of book pages (page, width, height) for the turns; only the latest few kept.
+    std::map<std::tuple<int, int, int>, std::vector<uint8_t>> pageFrames_;
 };
 
 }  // namespace zel::sim

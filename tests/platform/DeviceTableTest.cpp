@@ -96,6 +96,11 @@ TEST(DeviceTableTest, BadValuesAreReportedWithSectionAndKeyAndSkipTheDevice) {
         {"defects=100000", "defects"},
         {"name=", "name"},
         {"lamp=sunny", "lamp"},
+        {"book=0", "book"},
+        {"book=1001", "book"},
+        {"book=/no/such/folder", "book"},
+        {"page-time=0", "page-time"},
+        {"turn-time=60001", "turn-time"},
     };
     for (const Case &c : cases) {
         std::string errors;
@@ -160,4 +165,21 @@ TEST(DeviceTableTest, LargeTablesParseWhole) {
     const auto entries = zel::dev::parseDeviceTable(text, "t", ".", errors);
     EXPECT_EQ(entries.size(), 20000u);
     EXPECT_EQ(errors.str(), "t: [C7] appears a second time; device skipped\n");
+}
+
+TEST(DeviceTableTest, ABookIsGeneratedOrAFolderOfPictures) {
+    zel::test::ScratchDir dir;
+    std::filesystem::create_directory(dir / "pages");
+    const std::string table =
+        "[gen]\nmodel=raw\nbook=10\npage-time=500\nturn-time=200\n"
+        "[folder]\nmodel=uvc\nbook=pages\n";
+    std::ostringstream err;
+    auto entries = parseDeviceTable(table, "t.ini", dir.path(), err);
+    ASSERT_EQ(entries.size(), 2u) << err.str();
+    EXPECT_EQ(entries[0].bookPages, 10);
+    EXPECT_EQ(entries[0].pageMs, 500);
+    EXPECT_EQ(entries[0].turnMs, 200);
+    EXPECT_EQ(entries[1].bookFolder, dir / "pages");  // relative to the table's folder
+    EXPECT_EQ(entries[1].pageMs, 2000);
+    EXPECT_EQ(entries[1].turnMs, 800);
 }

@@ -21,6 +21,7 @@
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/PageOutput.h"
+#include "tools/zelcam/TurnWatch.h"
 #include "tools/zelcam/UvcConnection.h"
 #include "tools/zelcam/WrittenFiles.h"
 #include "zel/window.h"
@@ -32,7 +33,9 @@ namespace {
 void help(std::ostream &out) {
     out << "Usage: zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] [--deskew] (--jpeg FILE | --bmp FILE)\n"
            "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --every S --seconds T --folder DIR\n"
-           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --button --seconds T --folder DIR\n"
+           "       zelcam grab [--size WxH] [--area X,Y,W,H] [--turns N] --on-turn [--count N] (--jpeg FILE | --bmp "
+           "FILE)\n\n"
            "Connects the first UVC camera through the capture library and stores its picture:\n"
            "the whole frame, or with --area the selection X,Y,W,H (X, Y 0..2000, W, H 1..2000) in\n"
            "pixels of the upright picture turned N more quarter turns clockwise (--turns 0..3,\n"
@@ -40,6 +43,9 @@ void help(std::ostream &out) {
            "every S seconds for T seconds into DIR; with --button, one at each press of the\n"
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
+           "With --on-turn, stores each new page once it lies still after a turn of the page,\n"
+           "numbered FILE-001, FILE-002, ... before the extension, until N pages (--count) or Ctrl-C;\n"
+           "--still-time MS sets how long a page lies still first (100..10000, default 600).\n\n"
            "  --force   replace a file that exists (default: refuse to write over it)\n"
            "  --json    print the stored files as JSON on standard output\n"
            "  --deskew  store the page found on the desk (within the selection), cut out straight;\n"
@@ -59,6 +65,14 @@ std::set<std::string> storedPictures(const std::string &hostFolder) {
     return names;
 }
 
+// A fingerprint of a picture from a sample of its bytes, spread over all of it: enough to
+// tell one frame from the next by their noise.
+uint64_t fingerprint(const uint8_t *bytes, size_t size) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (size_t i = 0; i < size; i += 61) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
 template <typename F>
 F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
     F f = library.function<F>(name);
@@ -69,8 +83,8 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 }  // namespace
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
-    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0;
-    bool hasArea = false, button = false, force = false, json = false, deskew = false;
+    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0, count = 0, stillTime = 600;
+    bool hasArea = false, button = false, force = false, json = false, deskew = false, onTurn = false;
     std::string jpegPath, bmpPath, folder;
     const CommandLine line{
         "grab",
@@ -85,7 +99,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
              "X,Y,W,H with X and Y 0..2000, W and H 1..2000"),
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
-         flag("--force", force), flag("--json", json), flag("--deskew", deskew)},
+         flag("--force", force), flag("--json", json), flag("--deskew", deskew), flag("--on-turn", onTurn),
+         number("--count", count, 1, 100000), number("--still-time", stillTime, 100, 10000)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
@@ -98,8 +113,20 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: --deskew stores one picture: give it with --jpeg FILE or --bmp FILE\n";
         return exitUsage;
     }
+    if ((onTurn && background) || (count > 0 && !onTurn)) {
+        err << "zelcam grab: --on-turn stores pages to --jpeg FILE or --bmp FILE, and --count goes with it\n";
+        return exitUsage;
+    }
+    // Page-turn pictures are numbered; a count known beforehand sets the digits and has every
+    // name checked before the first is written.
+    const std::string series = jpegPath.empty() ? bmpPath : jpegPath;
+    const int digits = digitsFor(std::max(count, 1));
+    const auto pageName = [&](int n) { return outputPath(numberedName(series, n, digits)); };
+    for (int n = 1; n <= count; ++n)
+        if (!mayWrite(pageName(n), force, "grab", err, "store")) return exitFailed;
     const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
-    if (background ? !mayFill(pictures, "grab", err) : !mayWrite(file, force, "grab", err, "store")) return exitFailed;
+    if (background ? !mayFill(pictures, "grab", err) : !onTurn && !mayWrite(file, force, "grab", err, "store"))
+        return exitFailed;
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);
@@ -192,7 +219,7 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
 
     WrittenFiles written("grab", json, out, err);
     // --deskew: the grab in the buffer (a BMP file image, either row order), its page stored.
-    const auto storeStraightPage = [&] {
+    const auto storeStraightPage = [&](const OutputPath &to) {
         if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) return false;
         image::BmpReader bmp;
         if (!bmp.parse({context.bmpBuffer, CAPTURE_BMP_BUFFER_BYTES}, kLargestSide) || bmp.bitsPerPixel() != 24)
@@ -204,28 +231,69 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         const pages::BgrView view{first, bmp.width(), h, stride,
                                   bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
         const pages::BgrImage page =
-            straightPageOr(view, "grab", file, hasArea ? "the selection" : "the whole picture", err);
+            straightPageOr(view, "grab", to, hasArea ? "the selection" : "the whole picture", err);
         // The capture library's own JPEG files are of quality 90.
-        return writePicture(page.view(), file, jpegPath.empty(), 90);
+        return writePicture(page.view(), to, jpegPath.empty(), 90);
     };
-    if (!background) {
-        const bool stored = deskew ? storeStraightPage()
-                                   : (jpegPath.empty() ? (hasArea ? grabSelection(&context, file.library.c_str())
-                                                                  : grabWhole(&context, file.library.c_str()))
-                                                       : (hasArea ? grabJpeg(&context, file.library.c_str())
-                                                                  : grabWholeJpeg(file.library.c_str()))) &
+    // Stores the picture to file; false with a message.
+    const auto store = [&](const OutputPath &to) {
+        const bool stored = deskew ? storeStraightPage(to)
+                                   : (jpegPath.empty() ? (hasArea ? grabSelection(&context, to.library.c_str())
+                                                                  : grabWhole(&context, to.library.c_str()))
+                                                       : (hasArea ? grabJpeg(&context, to.library.c_str())
+                                                                  : grabWholeJpeg(to.library.c_str()))) &
                                          0xFF;
-        const long long bytes = writtenBytes(file);
+        const long long bytes = writtenBytes(to);
         if (!stored || bytes <= 0) {
             // A grab into the buffer alone tells the camera from the file.
             if ((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)
-                err << "zelcam grab: could not store " << file.given << " (the camera works; is the disk full?)\n";
+                err << "zelcam grab: could not store " << to.given << " (the camera works; is the disk full?)\n";
             else err << "zelcam grab: the camera gave no picture: it has stalled or was disconnected\n";
-            return finish(written.finish(exitFailed));
+            return false;
         }
-        written.add(file, bytes);
+        written.add(to, bytes);
+        return true;
+    };
+    if (onTurn) {
+        pages::TurnSettings settings;
+        settings.stillTime = std::chrono::milliseconds(stillTime);
+        TurnWatch watch(settings);
+        TurnWatch::tellStart(err, settings, count);
+        int n = 0;
+        uint64_t lastPrint = 0;
+        auto lastFed = std::chrono::steady_clock::now();
+        while ((count == 0 || n < count) && !interrupted()) {
+            zel_pump_messages(10);
+            // The newest picture, a bottom-up 24-bit bitmap, looked at top-down.
+            if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) continue;
+            const auto [w, h] = grabbedSize();
+            const ptrdiff_t stride = (ptrdiff_t(w) * 3 + 3) & ~ptrdiff_t(3);
+            const uint8_t *bits = context.bmpBuffer + image::bmpFileHeaderBytes + image::BitmapInfoHeader::bytes;
+            // The grab gives the newest frame again until the next one comes; a repeat is no
+            // new sight of the page, or a slow frame in the middle of a turn would pass for
+            // stillness. A camera's noise tells frames apart; a noiseless picture that stays
+            // the same still counts once a second.
+            const uint64_t print = fingerprint(bits, size_t(stride) * size_t(h));
+            const auto now = std::chrono::steady_clock::now();
+            if (print == lastPrint && now - lastFed < std::chrono::seconds(1)) continue;
+            lastPrint = print;
+            lastFed = now;
+            if (!watch.frame(bits + ptrdiff_t(h - 1) * stride, w, h, -stride, 3)) continue;
+            const OutputPath name = pageName(++n);
+            if (count == 0 && !mayWrite(name, force, "grab", err, "store")) return finish(written.finish(exitFailed));
+            err << "page " << n;
+            if (count > 0) err << "/" << count;
+            err << ": ";
+            if (!store(name)) return finish(written.finish(exitFailed));
+        }
+        if (interrupted()) {
+            err << "zelcam grab: stopped by Ctrl-C after " << n << (n == 1 ? " page\n" : " pages\n");
+            return finish(written.finish(exitInterrupted));
+        }
+        err << "captured " << n << (n == 1 ? " page\n" : " pages\n");
         return finish(written.finish(0));
     }
+    if (!background) return finish(written.finish(store(file) ? 0 : exitFailed));
 
     // The library's loops store pictures without telling anyone; what appears in the folder
     // is reported, and what the library says of failures (through its messages) too.

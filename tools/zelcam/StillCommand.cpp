@@ -1,5 +1,7 @@
 // zelcam still: pages from the raw-sensor camera as JPEG or BMP files through the camera
 // library's still calls.
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "tools/zelcam/PageOutput.h"
 #include "tools/zelcam/PagePrompt.h"
 #include "tools/zelcam/RawCamera.h"
+#include "tools/zelcam/TurnWatch.h"
 #include "tools/zelcam/WrittenFiles.h"
 
 namespace zel::tools {
@@ -27,6 +30,10 @@ void help(std::ostream &out) {
            "                     before the extension (more digits when N needs them)\n"
            "  --start N          number of the first picture (default 1); numbers even a single picture\n"
            "  --prompt           wait for Enter or the camera's button before each picture (a page each)\n"
+           "  --on-turn          capture each new page once it lies still after a turn of the page,\n"
+           "                     numbered PATH-001, ...; until --count pages or Ctrl-C\n"
+           "  --still-time MS    with --on-turn: how long a page lies still before it is captured\n"
+           "                     (100..10000, default 600)\n"
            "  --force            replace files that exist (default: refuse to write over them)\n"
            "  --json             print the written files as JSON on standard output\n"
            "  --index N          camera index as 'zelcam list' shows it (default 1)\n"
@@ -63,19 +70,28 @@ void explainFailure(RawCamera &camera, const OutputPath &name, int code, std::os
 
 int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     std::string path = "page.jpg";
-    int count = 1, start = -1, index = 1, width = 0, height = 0, color = 0, flip = RawCamera::uprightFlip, quality = 80,
-        wait = 30;
+    int count = 0, start = -1, stillTime = 600, index = 1, width = 0, height = 0, color = 0,
+        flip = RawCamera::uprightFlip, quality = 80, wait = 30;
     int page[4] = {};
-    bool usePage = false, automatic = false, prompt = false, force = false, json = false, deskew = false;
+    bool usePage = false, automatic = false, prompt = false, onTurn = false, force = false, json = false,
+         deskew = false;
     const CommandLine line{"still",
                            {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
                             number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
                             flag("--json", json), size("--size", width, height), number("--color", color, 0, 4),
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
-                            number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--deskew", deskew)},
+                            number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--on-turn", onTurn),
+                            number("--still-time", stillTime, 100, 10000), flag("--deskew", deskew)},
                            help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
+    if (onTurn && prompt) {
+        err << "zelcam still: --on-turn and --prompt both decide when to take a picture; give one of them\n";
+        return exitUsage;
+    }
+    // A page-turn series runs until Ctrl-C unless a count ends it.
+    const bool open = onTurn && count == 0;
+    if (count == 0) count = onTurn ? 0 : 1;
     const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
     if (bmp && usePage) {
         err << "zelcam still: --page writes JPEG files; give an --out path ending in .jpg\n";
@@ -87,11 +103,14 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     }
 
     // A series, or a picture given a number, is numbered with zero-padded digits.
-    const bool numbered = count > 1 || start >= 0;
+    const bool numbered = onTurn || count > 1 || start >= 0;
     const int first = start >= 0 ? start : 1;
+    const int digits = digitsFor(first + std::max(count, 1) - 1);
+    const auto nameOf = [&](int n) {  // of picture n, from 1
+        return outputPath(numbered ? numberedName(path, first + n - 1, digits) : path);
+    };
     std::vector<OutputPath> names;
-    for (int n = 0; n < count; ++n)
-        names.push_back(outputPath(numbered ? numberedName(path, first + n, digitsFor(first + count - 1)) : path));
+    for (int n = 1; n <= count; ++n) names.push_back(nameOf(n));
 
     RawCamera camera;
     if (!camera.open(index, width, height, "still", err)) return exitFailed;
@@ -119,14 +138,13 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     }
     XQ_SetParamColor(camera.handle, color);
     // The prompt reads the camera's button, which the running view brings in.
-    if ((usePage || prompt) && !automatic && !camera.startView(err, "still")) return exitFailed;
+    if ((usePage || prompt || onTurn) && !automatic && !camera.startView(err, "still")) return exitFailed;
     if (usePage) {
         XQ_SetPageRect(camera.handle, page[0], page[1], page[2], page[3]);
         XQ_SetShowSnapRect(camera.handle, 0);
         XQ_SetShowPageRect(camera.handle, 1);
     }
     WrittenFiles written("still", json, out, err);
-    PagePrompt pages(camera.handle);
     // --deskew: the picture comes into memory (bottom row first) and zelcam stores the page.
     std::vector<uint8_t> picture(deskew ? size_t(camera.info.width) * size_t(camera.info.height) * 3 : 0);
     const auto storeStraightPage = [&](const OutputPath &name) {
@@ -141,6 +159,57 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         const zel::pages::BgrImage page = straightPageOr(view, "still", name, "the whole picture", err);
         return writePicture(page.view(), name, bmp, quality) ? XQ_OK : XQ_ERR_HANDLE;
     };
+    if (onTurn) {
+        pages::TurnSettings settings;
+        settings.stillTime = std::chrono::milliseconds(stillTime);
+        TurnWatch watch(settings);
+        // The live view's pictures, upright: grey modes give a byte a pixel, the others three.
+        struct Live {
+            TurnWatch *watch;
+            int width, height, channels;
+        } live{&watch, int(camera.info.height), int(camera.info.width), color >= 3 ? 1 : 3};
+        if (flip != 4 && flip != 5) std::swap(live.width, live.height);
+        XQ_SetFrameCallBack(
+            camera.handle,
+            [](BYTE *picture, uintptr_t, void *context) {
+                const auto *l = static_cast<const Live *>(context);
+                l->watch->frame(picture, l->width, l->height, ptrdiff_t(l->width) * l->channels, l->channels);
+            },
+            &live);
+        // The view stops before the frames' watcher goes, on every way out.
+        struct StopView {
+            HANDLE handle;
+            ~StopView() { XQ_StopView(handle); }
+        } stopView{camera.handle};
+        TurnWatch::tellStart(err, settings, count);
+        int n = 0;
+        while ((open || n < count) && watch.waitForPage()) {
+            const OutputPath name = nameOf(++n);
+            if (open && !mayWrite(name, force, "still", err)) return written.finish(exitFailed);
+            const char *file = name.library.c_str();
+            const int code =
+                deskew    ? storeStraightPage(name)
+                : usePage ? XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip)
+                : bmp     ? XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0)
+                          : XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+            const long long bytes = writtenBytes(name);
+            if (code != XQ_OK || bytes <= 0) {
+                explainFailure(camera, name, code, err);
+                return written.finish(exitFailed);
+            }
+            err << "page " << n;
+            if (!open) err << "/" << count;
+            err << ": ";
+            written.add(name, bytes);
+        }
+        if (interrupted()) {
+            err << "zelcam still: stopped by Ctrl-C after " << n << (n == 1 ? " page\n" : " pages\n");
+            return written.finish(exitInterrupted);
+        }
+        err << "captured " << n << (n == 1 ? " page\n" : " pages\n");
+        return written.finish(0);
+    }
+    PagePrompt pages(camera.handle);
     for (int n = 1; n <= count; ++n) {
         const PagePrompt::Answer answer = prompt ? pages.wait(n, count, err) : PagePrompt::Answer::Take;
         if (answer == PagePrompt::Answer::End) {
