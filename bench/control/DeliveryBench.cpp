@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,39 +14,15 @@
 #include "control/FileDelivery.h"
 #include "platform/files/FileSystem.h"
 #include "Zel_Camera.h"
+#include "bench/control/PageFiles.h"
 
 namespace {
 
 constexpr int kPages = 100;
-constexpr size_t kPageBytes = 400 * 1000;
 
-// 100 page files on drive D (a folder of its own), kept for the whole run.
-struct Session {
-    std::string folder;
-    std::vector<std::string> files;      // as the dialog lists them
-    std::vector<std::string> hostFiles;  // the same files as host paths
-    Session() {
-        char pattern[] = "/tmp/zel-delivery-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        setenv("ZEL_DRIVE_D", folder.c_str(), 1);
-        std::filesystem::create_directories(folder + "/Photos");
-        std::mt19937 random(11);
-        std::vector<uint8_t> bytes(kPageBytes);
-        for (int i = 1; i <= kPages; ++i) {
-            for (uint8_t &b : bytes) b = static_cast<uint8_t>(random());
-            bytes[0] = 0xFF, bytes[1] = 0xD8;  // starts as a JPEG does
-            const std::string name = "D:\\Photos\\" + std::to_string(i) + ".jpg";
-            zel::files::writeFile(name, bytes);
-            files.push_back(name);
-            hostFiles.push_back(folder + "/Photos/" + std::to_string(i) + ".jpg");
-        }
-    }
-    ~Session() { std::filesystem::remove_all(folder); }
-};
-
-Session &session() {
-    static Session s;
-    return s;
+zel::bench::PageFiles &session() {
+    static zel::bench::PageFiles files(kPages);
+    return files;
 }
 
 // A sink that takes the event and does nothing with it, as a page handler that only
@@ -69,23 +44,23 @@ private:
 };
 
 void BM_ReadAndEncode(benchmark::State &state) {
-    const Session &s = session();
+    const zel::bench::PageFiles &s = session();
     for (auto _ : state) {
         for (const std::string &file : s.hostFiles) {
             // The least it takes: the whole file in one read, then its text.
             FILE *f = std::fopen(file.c_str(), "rb");
-            std::vector<uint8_t> bytes(kPageBytes);
+            std::vector<uint8_t> bytes(zel::bench::kPageBytes);
             bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
             std::fclose(f);
             std::string text = zel::control::encodeBase64(bytes);
             benchmark::DoNotOptimize(text.data());
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(zel::bench::kPageBytes));
 }
 
 void BM_Deliver(benchmark::State &state) {
-    const Session &s = session();
+    const zel::bench::PageFiles &s = session();
     zel::control::CZel_CameraCtrl *control = nullptr;
     zel::com::createInstance<zel::control::CZel_CameraCtrl>(IID_IDispatch, reinterpret_cast<void **>(&control));
     IConnectionPointContainer *container = nullptr;
@@ -99,7 +74,7 @@ void BM_Deliver(benchmark::State &state) {
 
     auto &events = *dynamic_cast<zel::control::SaveFileEvents *>(static_cast<zel::com::Dispatcher *>(control));
     for (auto _ : state) zel::control::deliverFiles(s.files, false, events);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(zel::bench::kPageBytes));
 
     point->Unadvise(cookie);
     point->Release();

@@ -22,11 +22,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Zel_Camera.h"
+#include "bench/control/PageFiles.h"
 #include "control/Base64Encoder.h"
 #include "control/CZel_CameraCtrl.h"
 #include "control/FileDelivery.h"
@@ -37,34 +37,10 @@
 namespace {
 
 constexpr int kPages = 50;
-constexpr size_t kPageBytes = 400 * 1000;
 
-struct Pages {
-    std::string folder;
-    std::vector<std::string> files;      // as the dialog lists them
-    std::vector<std::string> hostFiles;  // the same files as host paths
-    Pages() {
-        char pattern[] = "/tmp/zel-bridge-bench-XXXXXX";
-        folder = mkdtemp(pattern);
-        setenv("ZEL_DRIVE_D", folder.c_str(), 1);
-        std::filesystem::create_directories(folder + "/Photos");
-        std::mt19937 random(11);
-        std::vector<uint8_t> bytes(kPageBytes);
-        for (int i = 1; i <= kPages; ++i) {
-            for (uint8_t &b : bytes) b = static_cast<uint8_t>(random());
-            bytes[0] = 0xFF, bytes[1] = 0xD8;
-            const std::string name = "D:\\Photos\\" + std::to_string(i) + ".jpg";
-            zel::files::writeFile(name, bytes);
-            files.push_back(name);
-            hostFiles.push_back(folder + "/Photos/" + std::to_string(i) + ".jpg");
-        }
-    }
-    ~Pages() { std::filesystem::remove_all(folder); }
-};
-
-Pages &pages() {
-    static Pages p;
-    return p;
+zel::bench::PageFiles &pages() {
+    static zel::bench::PageFiles files(kPages);
+    return files;
 }
 
 uint16_t freePort() {
@@ -149,7 +125,7 @@ struct Threads {
 };
 
 void BM_Bridge(benchmark::State &state) {
-    const Pages &p = pages();
+    const zel::bench::PageFiles &p = pages();
     Threads threads;
     zel::bridge::BridgeSettings settings;
     settings.port = freePort();
@@ -193,7 +169,7 @@ void BM_Bridge(benchmark::State &state) {
         QMetaObject::invokeMethod(server, [server, delivered] { server->sessionEnded(std::nullopt, delivered); });
         page->done.wait();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(zel::bench::kPageBytes));
 
     point->Release();
     container->Release();
@@ -219,7 +195,7 @@ void BM_Bridge(benchmark::State &state) {
 class RawServer : public QObject {
 public:
     Signal sent;
-    const Pages *pages = nullptr;
+    const zel::bench::PageFiles *pages = nullptr;
 
     // The same socket setting as the bridge's (no Nagle delay), so the two differ only in
     // what they send.
@@ -250,7 +226,7 @@ private:
             sent.raise();
             return;
         }
-        QByteArray bytes(qsizetype(kPageBytes), Qt::Uninitialized);
+        QByteArray bytes(qsizetype(zel::bench::kPageBytes), Qt::Uninitialized);
         FILE *f = std::fopen(pages->hostFiles[size_t(index_++)].c_str(), "rb");
         bytes.resize(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), f)));
         std::fclose(f);
@@ -289,7 +265,7 @@ void rawWebSocket(benchmark::State &state, bool asText) {
         QMetaObject::invokeMethod(server, [server, asText] { server->start(asText); });
         server->sent.wait();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(kPageBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(zel::bench::kPageBytes));
     QMetaObject::invokeMethod(
         page,
         [page] {
@@ -310,27 +286,18 @@ void BM_RawWebSocketBase64Text(benchmark::State &state) { rawWebSocket(state, tr
 // repetition reported (the slow ones measure other work on the machine).
 double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_RawWebSocket)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawWebSocketBase64Text)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Bridge)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", fastest)
-    ->ReportAggregatesOnly(true);
+void repeated(benchmark::internal::Benchmark *b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5)
+        ->Repetitions(9)
+        ->ComputeStatistics("min", fastest)
+        ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_RawWebSocket)->Apply(repeated);
+BENCHMARK(BM_RawWebSocketBase64Text)->Apply(repeated);
+BENCHMARK(BM_Bridge)->Apply(repeated);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
