@@ -81,7 +81,7 @@ int runPreview(const std::vector<std::string> &args, std::ostream &out, std::ost
          text("--out", bmpPath), text("--record", aviPath), flag("--force", force), flag("--json", json)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
-    if (!bmpPath.empty() && !(bmpPath.size() > 4 && bmpPath.compare(bmpPath.size() - 4, 4, ".bmp") == 0)) {
+    if (!bmpPath.empty() && !(bmpPath.size() > 4 && bmpPath.ends_with(".bmp"))) {
         err << "zelcam preview: --out writes a BMP file; give a path ending in .bmp\n";
         return exitUsage;
     }

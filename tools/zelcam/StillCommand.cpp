@@ -92,7 +92,7 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     // A page-turn series runs until Ctrl-C unless a count ends it.
     const bool open = onTurn && count == 0;
     if (count == 0) count = onTurn ? 0 : 1;
-    const bool bmp = path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+    const bool bmp = path.ends_with(".bmp");
     if (bmp && usePage) {
         err << "zelcam still: --page writes JPEG files; give an --out path ending in .jpg\n";
         return exitUsage;
