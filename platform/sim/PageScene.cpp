@@ -1,6 +1,8 @@
 #include "platform/sim/PageScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zel::sim {
 
@@ -16,6 +18,10 @@ constexpr float bodyTop = 0.135f, linePitch = 0.0225f, glyphHeight = 0.012f, gly
 constexpr int bodyLines = 34;
 constexpr int blueLine = 7;
 constexpr float photoLeft = 0.46f, photoRight = 0.84f, photoTop = 0.64f, photoBottom = 0.82f;
+
+// A book's page carries its number in real letters at the foot ("PAGE 7"), which text
+// recognition reads back.
+constexpr float footerTop = 0.91f, footerHeight = 0.024f, footerCell = 0.024f;
 
 constexpr Rgb paper{0.88f, 0.87f, 0.84f};
 constexpr Rgb blackInk{0.06f, 0.06f, 0.07f};
@@ -86,6 +92,35 @@ std::vector<uint64_t> makeGlyphs() {
     return glyphs;
 }
 
+// The page number line in a 7 x 9 font (bit 6 the leftmost column); each character takes
+// a cell of 9 columns, the last two blank.
+bool inFooterGlyph(char c, float x, float y) {
+    static constexpr struct {
+        char c;
+        uint8_t rows[9];
+    } font[] = {
+        {'P', {0x7C, 0x42, 0x41, 0x41, 0x42, 0x7C, 0x40, 0x40, 0x40}},
+        {'A', {0x08, 0x14, 0x22, 0x41, 0x41, 0x7F, 0x41, 0x41, 0x41}},
+        {'G', {0x1E, 0x21, 0x40, 0x40, 0x47, 0x41, 0x41, 0x23, 0x1D}},
+        {'E', {0x7F, 0x40, 0x40, 0x40, 0x7E, 0x40, 0x40, 0x40, 0x7F}},
+        {'0', {0x1C, 0x22, 0x41, 0x41, 0x41, 0x41, 0x41, 0x22, 0x1C}},
+        {'1', {0x08, 0x18, 0x28, 0x08, 0x08, 0x08, 0x08, 0x08, 0x3E}},
+        {'2', {0x3E, 0x41, 0x01, 0x02, 0x0C, 0x10, 0x20, 0x40, 0x7F}},
+        {'3', {0x3E, 0x41, 0x01, 0x01, 0x1E, 0x01, 0x01, 0x41, 0x3E}},
+        {'4', {0x06, 0x0A, 0x12, 0x22, 0x42, 0x7F, 0x02, 0x02, 0x02}},
+        {'5', {0x7F, 0x40, 0x40, 0x7E, 0x01, 0x01, 0x01, 0x41, 0x3E}},
+        {'6', {0x1E, 0x20, 0x40, 0x5E, 0x61, 0x41, 0x41, 0x21, 0x1E}},
+        {'7', {0x7F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10}},
+        {'8', {0x3E, 0x41, 0x41, 0x41, 0x3E, 0x41, 0x41, 0x41, 0x3E}},
+        {'9', {0x3E, 0x41, 0x41, 0x43, 0x3D, 0x01, 0x01, 0x02, 0x3C}},
+    };
+    const int column = int(x * 9.0f), row = int(y * 9.0f);
+    if (x < 0 || y < 0 || column > 6 || row > 8) return false;
+    for (const auto &f : font)
+        if (f.c == c) return f.rows[row] >> (6 - column) & 1;
+    return false;  // a blank
+}
+
 bool inGlyph(const std::vector<uint64_t> &glyphs, const std::vector<uint8_t> &line, float x, float y, float cellWidth,
              float height) {
     const int cellIndex = int(x / cellWidth);
@@ -105,6 +140,7 @@ PageScene::PageScene(int page) : glyphs_(makeGlyphs()) {
     const int cells = int((textRight - textLeft) / glyphCell);
     for (int i = 0; i < bodyLines; ++i) lines_.push_back(layoutLine(first + i, cells, int(glyphs_.size()), i % 6 == 4));
     for (int i = 5; i < bodyLines; i += 6) std::fill(lines_[1 + i].begin(), lines_[1 + i].end(), 0);  // paragraph gaps
+    if (page > 0) footer_ = "PAGE " + std::to_string(page);
 }
 
 Rgb PageScene::reflectance(float u, float v) const {
@@ -125,6 +161,12 @@ Rgb PageScene::reflectance(float u, float v) const {
     if (v >= headingTop && v < headingTop + headingHeight) {
         if (inGlyph(glyphs_, lines_[0], u - textLeft, v - headingTop, headingCell, headingHeight)) return redInk;
         return paper;
+    }
+    if (v >= footerTop && v < footerTop + footerHeight) {
+        const float x = (u - (0.5f - float(footer_.size()) * footerCell / 2)) / footerCell;
+        const int cell = int(std::floor(x));
+        if (cell < 0 || cell >= int(footer_.size())) return paper;
+        return inFooterGlyph(footer_[size_t(cell)], x - float(cell), (v - footerTop) / footerHeight) ? blackInk : paper;
     }
     const float body = (v - bodyTop) / linePitch;
     const int line = int(std::floor(body));

@@ -72,5 +72,22 @@ TEST(ZelcamInterruptTest, ASeriesOfStillsStopsBetweenPictures) {
     }
 }
 
+TEST(ZelcamInterruptTest, APageTurnSeriesEndsWithItsDocument) {
+    ScratchFolder folder;
+    const int status = interruptWhen(folder,
+                                     "grab --on-turn --still-time 150 --size 640x480 --jpeg page.jpg --pdf book.pdf",
+                                     folder.table("model=uvc\nbook=5\npage-time=500\nturn-time=200"), "page 2: wrote");
+    const std::string out = outputOf("cat '" + folder.path("out.txt") + "'");
+    EXPECT_EQ(status, 130) << out;
+    EXPECT_NE(out.find("making book.pdf of the "), std::string::npos) << out;
+    EXPECT_NE(out.find("wrote book.pdf"), std::string::npos) << out;
+    if (!haveProgram("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+    int taken = 0;
+    for (const auto &entry : fs::directory_iterator(folder.path(""))) taken += entry.path().extension() == ".jpg";
+    EXPECT_GE(taken, 2);
+    EXPECT_NE(outputOf("pdfinfo '" + folder.path("book.pdf") + "'").find("Pages:           " + std::to_string(taken)),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace zel::tools::test

@@ -1,9 +1,12 @@
 // Capture on page turn: a simulated camera shows a book whose pages are turned by hand;
-// zelcam stores each page once, read back by an independent decoder.
+// zelcam stores each page once, read back by an independent decoder, and makes one document
+// of them whose pages are those very files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,11 +56,15 @@ double changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
     return double(n) / double(a.size());
 }
 
+std::string contents(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A ten-page book under a camera of the model, captured by the command: ten clean pages,
 // each a different one. Quick pages (half a second still, a fifth of a second for each
 // turn) keep the run short.
-void tenPages(const std::string &model, const std::string &command) {
-    ScratchFolder folder;
+void tenPages(const std::string &model, const std::string &command, const ScratchFolder &folder) {
     const std::string table = folder.table("model=" + model + "\nbook=10\npage-time=500\nturn-time=200");
     const SplitResult run = zelcamSplit(command + " --count 10 --still-time 150 --json", table, folder.path(""));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -76,14 +83,57 @@ void tenPages(const std::string &model, const std::string &command) {
     }
 }
 
-TEST(ZelcamOnTurnTest, StillCapturesEachPageOfABookOnce) {
-    if (!haveProgram("djpeg")) GTEST_SKIP() << "djpeg is not installed";
-    tenPages("raw", "still --on-turn --size 1024x768 --out page.jpg");
+// The whole book in one command: each page once, cut out straight, and one document whose
+// pages are the stored files, in order.
+TEST(ZelcamOnTurnTest, StillMakesOneDocumentOfTheStraightPagesOfABook) {
+    if (!haveProgram("djpeg") || !haveProgram("pdfimages")) GTEST_SKIP() << "djpeg or pdfimages is not installed";
+    ScratchFolder folder;
+    ASSERT_NO_FATAL_FAILURE(
+        tenPages("raw", "still --on-turn --size 1024x768 --deskew --out page.jpg --pdf book.pdf --dpi 150", folder));
+    ASSERT_EQ(std::system(("pdfimages -j '" + folder.path("book.pdf") + "' '" + folder.path("out") + "'").c_str()), 0);
+    for (int n = 1; n <= 10; ++n) {
+        char page[16], image[16];
+        std::snprintf(page, sizeof page, "page-%03d.jpg", n);
+        std::snprintf(image, sizeof image, "out-%03d.jpg", n - 1);
+        const std::string stored = contents(folder.path(page));
+        EXPECT_EQ(contents(folder.path(image)), stored) << page;
+        // Cut out: the sheet without the desk around it, upright (the view is 768 x 1024).
+        const std::string size = outputOf("djpeg -pnm '" + folder.path(page) + "' | head -c 20");
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(size.c_str(), "P6 %d %d", &width, &height), 2) << size;
+        EXPECT_LT(width, 700) << page;
+        EXPECT_GT(height, width * 5 / 4) << page;
+        // The stand's resolution is in the picture too (JFIF density, dots per inch).
+        ASSERT_GT(stored.size(), 16u);
+        EXPECT_EQ(stored[13], 1) << page;
+        EXPECT_EQ((uint8_t(stored[14]) << 8 | uint8_t(stored[15])), 150) << page;
+    }
+    EXPECT_FALSE(fs::exists(folder.path("out-010.jpg")));
 }
 
 TEST(ZelcamOnTurnTest, GrabCapturesEachPageOfABookOnce) {
     if (!haveProgram("djpeg")) GTEST_SKIP() << "djpeg is not installed";
-    tenPages("uvc", "grab --on-turn --size 1024x768 --jpeg page.jpg");
+    ScratchFolder folder;
+    ASSERT_NO_FATAL_FAILURE(tenPages("uvc", "grab --on-turn --size 1024x768 --jpeg page.jpg", folder));
+}
+
+// With --ocr the document can be searched: each page's number, printed at its foot, is
+// found as text on that page.
+TEST(ZelcamOnTurnTest, TheDocumentsTextIsFoundOnItsPages) {
+    if (!haveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    ScratchFolder folder;
+    const std::string table = folder.table("model=uvc\nbook=2\npage-time=500\nturn-time=200");
+    const SplitResult run = zelcamSplit(
+        "grab --on-turn --count 2 --still-time 150 --size 1024x768 --deskew --jpeg page.jpg --pdf book.pdf --ocr eng",
+        table, folder.path(""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("[2/2] read "), std::string::npos) << run.err;
+    for (int n = 1; n <= 2; ++n) {
+        // Text extraction may put the two words on lines of their own.
+        const std::string text = outputOf("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
+                                          folder.path("book.pdf") + "' - | tr -s ' \\n' '  '");
+        EXPECT_NE(text.find("PAGE " + std::to_string(n)), std::string::npos) << text;
+    }
 }
 
 TEST(ZelcamOnTurnTest, OptionsThatDoNotGoTogetherAreRefused) {
@@ -94,7 +144,27 @@ TEST(ZelcamOnTurnTest, OptionsThatDoNotGoTogetherAreRefused) {
     EXPECT_NE(prompt.out.find("--on-turn and --prompt"), std::string::npos) << prompt.out;
     const Result count = zelcam("grab --count 3 --jpeg page.jpg", table, folder.path(""));
     EXPECT_EQ(count.status, 2);
+    std::ofstream(folder.path("old.pdf")) << "an earlier document";
+    const struct {
+        std::string args;
+        int status;
+        std::string message;
+    } documents[] = {
+        {"still --on-turn --out page.bmp --pdf book.pdf", 2, "--pdf puts JPEG pictures"},
+        {"still --on-turn --out page.jpg --ocr eng", 2, "give --pdf FILE with them"},
+        {"grab --every 1 --seconds 1 --folder pages --pdf book.pdf", 2, "give it with --jpeg FILE"},
+        {"still --on-turn --out page.jpg --pdf old.pdf", 1, "could not write old.pdf: the file exists"},
+        {"grab --on-turn --jpeg page.jpg --pdf book.pdf --ocr ../eng", 1, "not a list of text languages"},
+    };
+    for (const auto &c : documents) {
+        const Result run = zelcam(c.args, table, folder.path(""));
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
+    }
+    // Nothing was taken: each refusal came before the first picture.
     EXPECT_FALSE(fs::exists(folder.path("page-001.jpg")));
+    EXPECT_FALSE(fs::exists(folder.path("page-001.bmp")));
+    EXPECT_FALSE(fs::exists(folder.path("book.pdf")));
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Capture.h"
+#include "pages/JpegDensity.h"
+#include "pages/PdfDocument.h"
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/image/BitmapInfoHeader.h"
 #include "platform/image/BmpReader.h"
@@ -21,6 +24,7 @@
 #include "tools/zelcam/Options.h"
 #include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/PageOutput.h"
+#include "tools/zelcam/PdfOutput.h"
 #include "tools/zelcam/TurnWatch.h"
 #include "tools/zelcam/UvcConnection.h"
 #include "tools/zelcam/WrittenFiles.h"
@@ -49,9 +53,16 @@ void help(std::ostream &out) {
            "  --force   replace a file that exists (default: refuse to write over it)\n"
            "  --json    print the stored files as JSON on standard output\n"
            "  --deskew  store the page found on the desk (within the selection), cut out straight;\n"
-           "            the whole picture or selection, with a warning, when none is found\n\n"
+           "            the whole picture or selection, with a warning, when none is found\n"
+           "  --pdf FILE    with --jpeg: put the pictures stored, in order, into one PDF document as\n"
+           "                well, each embedded as it is\n"
+           "  --dpi N       with --pdf: the stand's resolution in dots per inch, written into the\n"
+           "                pictures and giving the pages' size (1..65535, default 300)\n"
+           "  --ocr LANGS   with --pdf: read the pages' text and lay it invisibly over them so the\n"
+           "                document can be searched: chi_sim, eng or chi_sim+eng; seconds a page\n\n"
            "Progress goes to standard error, one line per stored picture; Ctrl-C ends a timed or\n"
-           "button capture early, keeping what was stored.\n";
+           "button capture early, keeping what was stored, and a page-turn series, making the\n"
+           "document of its pages with --pdf (a second Ctrl-C stops that, keeping the pictures).\n";
 }
 
 // The pictures of a timed or button capture in a folder: XXXX<time>.jpg.
@@ -83,7 +94,9 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 }  // namespace
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
-    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0, count = 0, stillTime = 600;
+    int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0, count = 0, stillTime = 600,
+        dpi = 0;
+    PdfSettings pdf;
     bool hasArea = false, button = false, force = false, json = false, deskew = false, onTurn = false;
     std::string jpegPath, bmpPath, folder;
     const CommandLine line{
@@ -100,7 +113,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
          flag("--force", force), flag("--json", json), flag("--deskew", deskew), flag("--on-turn", onTurn),
-         number("--count", count, 1, 100000), number("--still-time", stillTime, 100, 10000)},
+         number("--count", count, 1, 100000), number("--still-time", stillTime, 100, 10000), text("--pdf", pdf.path),
+         number("--dpi", dpi, 1, pages::kLargestDensity), text("--ocr", pdf.languages)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     const bool background = every > 0 || button;
@@ -117,6 +131,14 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: --on-turn stores pages to --jpeg FILE or --bmp FILE, and --count goes with it\n";
         return exitUsage;
     }
+    if (pdf.path.empty() && (dpi || !pdf.languages.empty())) {
+        err << "zelcam grab: --dpi and --ocr are settings of the document: give --pdf FILE with them\n";
+        return exitUsage;
+    }
+    if (!pdf.path.empty() && jpegPath.empty()) {
+        err << "zelcam grab: --pdf puts JPEG pictures into the document: give it with --jpeg FILE\n";
+        return exitUsage;
+    }
     // Page-turn pictures are numbered; a count known beforehand sets the digits and has every
     // name checked before the first is written.
     const std::string series = jpegPath.empty() ? bmpPath : jpegPath;
@@ -127,6 +149,12 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
     if (background ? !mayFill(pictures, "grab", err) : !onTurn && !mayWrite(file, force, "grab", err, "store"))
         return exitFailed;
+    // The pictures of a document carry the stand's resolution it is made with.
+    pdf.dotsPerInch = dpi ? dpi : int(pages::PdfDocument::kDefaultDotsPerInch);
+    pdf.writeDensity = true;
+    pdf.force = force;
+    std::optional<PdfOutput> document;
+    if (!pdf.path.empty() && !document.emplace("grab", pdf).prepare(err)) return exitFailed;
 
     std::string why;
     auto library = dl::DynamicLibrary::load("Capture.dll", &why);
@@ -218,6 +246,12 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     }
 
     WrittenFiles written("grab", json, out, err);
+    std::vector<OutputPath> taken;  // the pictures stored, for the document
+    // The document is made after the camera is let go.
+    const auto finishDocument = [&](int code) {
+        code = finish(code);
+        return written.finish(document ? document->conclude(code, taken, written, err) : code);
+    };
     // --deskew: the grab in the buffer (a BMP file image, either row order), its page stored.
     const auto storeStraightPage = [&](const OutputPath &to) {
         if (!((hasArea ? grabSelection(&context, nullptr) : grabWhole(&context, nullptr)) & 0xFF)) return false;
@@ -252,6 +286,7 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             return false;
         }
         written.add(to, bytes);
+        taken.push_back(to);
         return true;
     };
     if (onTurn) {
@@ -280,20 +315,20 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
             lastFed = now;
             if (!watch.frame(bits + ptrdiff_t(h - 1) * stride, w, h, -stride, 3)) continue;
             const OutputPath name = pageName(++n);
-            if (count == 0 && !mayWrite(name, force, "grab", err, "store")) return finish(written.finish(exitFailed));
+            if (count == 0 && !mayWrite(name, force, "grab", err, "store")) return finishDocument(exitFailed);
             err << "page " << n;
             if (count > 0) err << "/" << count;
             err << ": ";
-            if (!store(name)) return finish(written.finish(exitFailed));
+            if (!store(name)) return finishDocument(exitFailed);
         }
         if (interrupted()) {
             err << "zelcam grab: stopped by Ctrl-C after " << n << (n == 1 ? " page\n" : " pages\n");
-            return finish(written.finish(exitInterrupted));
+            return finishDocument(exitInterrupted);
         }
         err << "captured " << n << (n == 1 ? " page\n" : " pages\n");
-        return finish(written.finish(0));
+        return finishDocument(0);
     }
-    if (!background) return finish(written.finish(store(file) ? 0 : exitFailed));
+    if (!background) return finishDocument(store(file) ? 0 : exitFailed);
 
     // The library's loops store pictures without telling anyone; what appears in the folder
     // is reported, and what the library says of failures (through its messages) too.

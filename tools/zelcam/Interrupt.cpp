@@ -22,4 +22,9 @@ void catchInterrupts() {
 
 bool interrupted() { return stopAsked != 0; }
 
+void rearmInterrupts() {
+    stopAsked = 0;
+    catchInterrupts();
+}
+
 }  // namespace zel::tools

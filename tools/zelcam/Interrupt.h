@@ -9,5 +9,7 @@ constexpr int exitInterrupted = 130;
 
 void catchInterrupts();
 bool interrupted();
+// After a stop has been dealt with: the next Ctrl-C asks again to stop at a safe point.
+void rearmInterrupts();
 
 }  // namespace zel::tools

@@ -2,11 +2,14 @@
 // library's still calls.
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "XQCamAPI.h"
+#include "pages/JpegDensity.h"
+#include "pages/PdfDocument.h"
 #include "tools/zelcam/AutoAdjust.h"
 #include "tools/zelcam/Command.h"
 #include "tools/zelcam/Interrupt.h"
@@ -14,6 +17,7 @@
 #include "tools/zelcam/OutputPath.h"
 #include "tools/zelcam/PageOutput.h"
 #include "tools/zelcam/PagePrompt.h"
+#include "tools/zelcam/PdfOutput.h"
 #include "tools/zelcam/RawCamera.h"
 #include "tools/zelcam/TurnWatch.h"
 #include "tools/zelcam/WrittenFiles.h"
@@ -50,10 +54,17 @@ void help(std::ostream &out) {
            "  --deskew           write the page found on the desk, cut out straight, instead of the\n"
            "                     whole picture (the whole picture, with a warning, when none is found)\n"
            "  --quality Q        JPEG quality 0..100 (default 80)\n"
+           "  --pdf FILE         put the pictures taken, in order, into one PDF document as well, each\n"
+           "                     embedded as it is (JPEG pictures only)\n"
+           "  --dpi N            with --pdf: the stand's resolution in dots per inch, written into the\n"
+           "                     pictures and giving the pages' size (1..65535, default 300)\n"
+           "  --ocr LANGS        with --pdf: read the pages' text and lay it invisibly over them so the\n"
+           "                     document can be searched: chi_sim, eng or chi_sim+eng; seconds a page\n"
            "  --auto             white balance, then exposure, before the first picture\n"
            "  --wait S           give each automatic step at most S seconds (default 30)\n\n"
            "Progress goes to standard error, one line per stored picture. Ctrl-C stops after the\n"
-           "picture being written.\n";
+           "picture being written; with --pdf the document of the pictures taken is made then (a\n"
+           "second Ctrl-C stops that, keeping the pictures).\n";
 }
 
 // Why a still call failed: the folder was checked before, so either the file could not be
@@ -72,7 +83,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     std::string path = "page.jpg";
     int count = 0, start = -1, stillTime = 600, index = 1, width = 0, height = 0, color = 0,
         flip = RawCamera::uprightFlip, quality = 80, wait = 30;
-    int page[4] = {};
+    int page[4] = {}, dpi = 0;
+    PdfSettings pdf;
     bool usePage = false, automatic = false, prompt = false, onTurn = false, force = false, json = false,
          deskew = false;
     const CommandLine line{"still",
@@ -82,7 +94,9 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
                             number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
                             number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--on-turn", onTurn),
-                            number("--still-time", stillTime, 100, 10000), flag("--deskew", deskew)},
+                            number("--still-time", stillTime, 100, 10000), flag("--deskew", deskew),
+                            text("--pdf", pdf.path), number("--dpi", dpi, 1, pages::kLargestDensity),
+                            text("--ocr", pdf.languages)},
                            help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
     if (onTurn && prompt) {
@@ -101,6 +115,14 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         err << "zelcam still: --deskew finds the page itself; give --deskew or --page, not both\n";
         return exitUsage;
     }
+    if (pdf.path.empty() && (dpi || !pdf.languages.empty())) {
+        err << "zelcam still: --dpi and --ocr are settings of the document: give --pdf FILE with them\n";
+        return exitUsage;
+    }
+    if (!pdf.path.empty() && bmp) {
+        err << "zelcam still: --pdf puts JPEG pictures into the document; give an --out path ending in .jpg\n";
+        return exitUsage;
+    }
 
     // A series, or a picture given a number, is numbered with zero-padded digits.
     const bool numbered = onTurn || count > 1 || start >= 0;
@@ -116,6 +138,12 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     if (!camera.open(index, width, height, "still", err)) return exitFailed;
     for (const OutputPath &name : names)
         if (!mayWrite(name, force, "still", err)) return exitFailed;
+    // The pictures of a document carry the stand's resolution it is made with.
+    pdf.dotsPerInch = dpi ? dpi : int(pages::PdfDocument::kDefaultDotsPerInch);
+    pdf.writeDensity = true;
+    pdf.force = force;
+    std::optional<PdfOutput> document;
+    if (!pdf.path.empty() && !document.emplace("still", pdf).prepare(err)) return exitFailed;
     if (automatic && camera.monochrome()) {
         err << "zelcam still: --auto balances white, and the camera at index " << index
             << " is a monochrome model without colours; leave --auto out\n";
@@ -145,6 +173,10 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         XQ_SetShowPageRect(camera.handle, 1);
     }
     WrittenFiles written("still", json, out, err);
+    std::vector<OutputPath> taken;  // the pictures stored, for the document
+    const auto finish = [&](int code) {
+        return written.finish(document ? document->conclude(code, taken, written, err) : code);
+    };
     // --deskew: the picture comes into memory (bottom row first) and zelcam stores the page.
     std::vector<uint8_t> picture(deskew ? size_t(camera.info.width) * size_t(camera.info.height) * 3 : 0);
     const auto storeStraightPage = [&](const OutputPath &name) {
@@ -185,7 +217,7 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         int n = 0;
         while ((open || n < count) && watch.waitForPage()) {
             const OutputPath name = nameOf(++n);
-            if (open && !mayWrite(name, force, "still", err)) return written.finish(exitFailed);
+            if (open && !mayWrite(name, force, "still", err)) return finish(exitFailed);
             const char *file = name.library.c_str();
             const int code =
                 deskew    ? storeStraightPage(name)
@@ -195,30 +227,33 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
             const long long bytes = writtenBytes(name);
             if (code != XQ_OK || bytes <= 0) {
                 explainFailure(camera, name, code, err);
-                return written.finish(exitFailed);
+                return finish(exitFailed);
             }
             err << "page " << n;
             if (!open) err << "/" << count;
             err << ": ";
             written.add(name, bytes);
+            taken.push_back(name);
         }
+        // The document is made without the camera's view running.
+        XQ_StopView(camera.handle);
         if (interrupted()) {
             err << "zelcam still: stopped by Ctrl-C after " << n << (n == 1 ? " page\n" : " pages\n");
-            return written.finish(exitInterrupted);
+            return finish(exitInterrupted);
         }
         err << "captured " << n << (n == 1 ? " page\n" : " pages\n");
-        return written.finish(0);
+        return finish(0);
     }
     PagePrompt pages(camera.handle);
     for (int n = 1; n <= count; ++n) {
         const PagePrompt::Answer answer = prompt ? pages.wait(n, count, err) : PagePrompt::Answer::Take;
         if (answer == PagePrompt::Answer::End) {
             err << "zelcam still: ended after " << n - 1 << " of " << count << " pages\n";
-            return written.finish(0);
+            return finish(0);
         }
         if (interrupted() || answer == PagePrompt::Answer::Interrupted) {
             err << "zelcam still: stopped by Ctrl-C after " << n - 1 << " of " << count << " pictures\n";
-            return written.finish(exitInterrupted);
+            return finish(exitInterrupted);
         }
         const OutputPath &name = names[size_t(n - 1)];
         const char *file = name.library.c_str();
@@ -230,11 +265,12 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         const long long bytes = writtenBytes(name);
         if (code != XQ_OK || bytes <= 0) {
             explainFailure(camera, name, code, err);
-            return written.finish(exitFailed);
+            return finish(exitFailed);
         }
         written.add(name, bytes, n, count);
+        taken.push_back(name);
     }
-    return written.finish(0);
+    return finish(0);
 }
 
 }  // namespace zel::tools
