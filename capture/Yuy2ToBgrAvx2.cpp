@@ -135,7 +135,13 @@ void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destin
         const uint8_t *row = source + static_cast<size_t>(height - 1 - r) * 2 * width;
         uint8_t *out = destination + static_cast<size_t>(r) * 3 * width;
         int g = 0;
-        for (; g + kGroupsPerBlock <= groups; g += kGroupsPerBlock) convertBlockExactly(row + 4 * g, out + 6 * g);
+        // Rows are read bottom up, each a jump back in memory that the hardware prefetcher
+        // follows late: ask for the next row's block while converting this one.
+        const uint8_t *next = r + 1 < height ? row - static_cast<ptrdiff_t>(2) * width : row;
+        for (; g + kGroupsPerBlock <= groups; g += kGroupsPerBlock) {
+            _mm_prefetch(reinterpret_cast<const char *>(next + 4 * g), _MM_HINT_T0);
+            convertBlockExactly(row + 4 * g, out + 6 * g);
+        }
         if (g < groups && groups >= kGroupsPerBlock) {
             // The last block ends at the row's end, writing again some groups it overlaps.
             g = groups - kGroupsPerBlock;
