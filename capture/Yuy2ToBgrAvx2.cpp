@@ -4,12 +4,12 @@
 // All work is in 16-bit lanes, the terms computed once per group from u = U - 128 and
 // v = V - 128:
 // - Blue and red: u + round(0.771 u) and v + round(0.4022 v) with pmulhrsw, whose rounding
-//   adds exactly one half. The 15-bit constants err by at most 5e-4 and 1.1e-3 over the 256
+//   adds exactly one half. The 15-bit constants err by at most 5e-4 and 1.13e-3 over the 256
 //   values, while 1.771 u + 0.5 and 1.4022 v + 0.5 lie at least 3e-3 and 1.2e-3 from a whole
 //   number: the results are the exact floors.
 // - Green: pmaddwd gives the exact numerator n = -3456 u - 7145 v, so the term plus 0.5 is
 //   floor(n / 10000 + 0.5), the nearest whole number to n / 10000. Single precision finds it
-//   (error below 1e-5, while a non-tie n / 10000 lies at least 1e-4 from a half). A tie is
+//   (error below 1.1e-5, while a non-tie n / 10000 lies at least 1e-4 from a half). A tie is
 //   n / 10000 on a half: adding 768 rounds the quotient to steps of 2^-14 (6.1e-5), which
 //   leaves exactly a half just at ties. Those groups are stored by the double formula after
 //   the block.
@@ -56,7 +56,7 @@ struct Channels {
         _mm256_shuffle_epi8(group, lanes(2, -1, 0, -1, 6, -1, 4, -1, 10, -1, 8, -1, 14, -1, 12, -1));
     // u, v as signed 16-bit lanes: U and V sit in the high bytes.
     const __m256i uv = _mm256_srai_epi16(_mm256_xor_si256(group, _mm256_set1_epi16(-0x8000)), 8);
-    const __m256i blueRed = _mm256_add_epi16(uv, _mm256_mulhrs_epi16(uv, _mm256_set1_epi32((13181 << 16) | 25264)));
+    const __m256i blueRed = _mm256_add_epi16(uv, _mm256_mulhrs_epi16(uv, _mm256_set1_epi32((13179 << 16) | 25264)));
     const __m256i numerator = _mm256_madd_epi16(uv, _mm256_set1_epi32(static_cast<int>(0xE417F280u)));  // -7145, -3456
     const __m256 quotient = _mm256_mul_ps(_mm256_cvtepi32_ps(numerator), _mm256_set1_ps(1e-4f));
     const __m256i green = _mm256_cvtps_epi32(quotient);  // to nearest
