@@ -23,7 +23,7 @@ void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *d
 // Integer conversion through per-colour tables (x86 only, where it is the SSE2 level).
 void yuy2ToBgrSse2(int width, int height, const uint8_t *source, uint8_t *destination);
 
-// Eight groups at a time with AVX2 (x86 only).
+// Sixteen groups at a time with AVX2 in 16-bit lanes (x86 only).
 void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // One group through the reference formula: writes `pixels` (1 or 2) pixels.

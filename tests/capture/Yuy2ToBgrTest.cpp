@@ -92,6 +92,51 @@ TEST(Yuy2ToBgr, EveryTripleMatchesTheDoubleFormulaOnEveryPath) {
     }
 }
 
+// Every (U, V) pair once, neighbours differing in colour, for chosen and random luma: rows
+// of 509 groups shift the pairs against any block size, so that each lands at many places
+// in a block and in a row's last, overlapping block.
+TEST(Yuy2ToBgr, EveryColourPairAmongOthersMatchesTheReference) {
+    constexpr int kGroups = 509, kRows = (65536 + kGroups - 1) / kGroups;
+    std::mt19937 rng(7);
+    for (int luma : {0, 1, 127, 254, 255, -1}) {  // -1: random
+        std::vector<uint8_t> source(static_cast<size_t>(kGroups) * kRows * 4);
+        for (size_t k = 0; k < source.size() / 4; ++k) {
+            const size_t pair = k * 40503 % 65536;  // an odd step runs through every pair
+            source[4 * k + 0] = static_cast<uint8_t>(luma < 0 ? rng() : luma);
+            source[4 * k + 1] = static_cast<uint8_t>(pair >> 8);
+            source[4 * k + 2] = static_cast<uint8_t>(luma < 0 ? rng() : 255 - luma);
+            source[4 * k + 3] = static_cast<uint8_t>(pair & 0xFF);
+        }
+        const std::vector<uint8_t> reference = convert(yuy2ToBgrReference, 2 * kGroups, kRows, source);
+        for (auto [name, f] : fastPaths())
+            EXPECT_EQ(convert(f, 2 * kGroups, kRows, source), reference) << name << " luma " << luma;
+    }
+}
+
+// The pairs where the green term plus 0.5 is a whole number, so that the double formula's
+// rounding with Y decides, at every place of a 16-group row among grey groups.
+TEST(Yuy2ToBgr, GreenTiesAtEveryPlaceMatchTheReference) {
+    std::vector<std::pair<int, int>> ties;
+    for (int u = 0; u < 256; ++u)
+        for (int v = 0; v < 256; ++v)
+            if ((5000 - 3456 * (u - 128) - 7145 * (v - 128)) % 10000 == 0) ties.emplace_back(u, v);
+    ASSERT_FALSE(ties.empty());
+    constexpr int kGroups = 16;
+    std::vector<uint8_t> source;
+    for (auto [u, v] : ties)
+        for (int place = 0; place < kGroups; ++place)
+            for (int luma = 0; luma < 256; luma += 3)
+                for (int g = 0; g < kGroups; ++g) {
+                    const bool tie = g == place;
+                    const uint8_t group[4] = {static_cast<uint8_t>(luma), static_cast<uint8_t>(tie ? u : 128),
+                                              static_cast<uint8_t>(255 - luma), static_cast<uint8_t>(tie ? v : 128)};
+                    source.insert(source.end(), group, group + 4);
+                }
+    const int rows = static_cast<int>(source.size() / (4 * kGroups));
+    const std::vector<uint8_t> reference = convert(yuy2ToBgrReference, 2 * kGroups, rows, source);
+    for (auto [name, f] : fastPaths()) EXPECT_EQ(convert(f, 2 * kGroups, rows, source), reference) << name;
+}
+
 TEST(Yuy2ToBgr, KnownGroups) {
     struct Case {
         std::array<uint8_t, 4> group;
@@ -130,7 +175,8 @@ TEST(Yuy2ToBgr, StoresTheBottomRowFirst) {
 
 TEST(Yuy2ToBgr, FastPathEqualsReferenceOnRandomFrames) {
     // Whole blocks of 8 groups, block tails, odd widths.
-    const std::pair<int, int> sizes[] = {{2048, 16}, {640, 480}, {38, 3}, {6, 3}, {1, 1}, {3, 2}, {17, 5}, {33, 2}};
+    const std::pair<int, int> sizes[] = {{2048, 16}, {640, 480}, {38, 3}, {6, 3},  {1, 1},  {3, 2},
+                                         {17, 5},    {33, 2},    {66, 3}, {63, 4}, {95, 2}, {1283, 7}};
     unsigned seed = 1;
     for (auto [w, h] : sizes) {
         const std::vector<uint8_t> frame = randomFrame(w, h, seed++);
