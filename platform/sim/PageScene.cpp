@@ -93,7 +93,9 @@ std::vector<uint64_t> makeGlyphs() {
 }
 
 // The page number line in a 7 x 9 font (bit 6 the leftmost column); each character takes
-// a cell of 9 columns, the last two blank.
+// a cell of 9 columns, the last two blank. The dots are joined smoothly (the font sampled
+// bilinearly and cut at half), so the letters have round corners and straight slopes as
+// print has, rather than steps, and text recognition reads them at any size.
 bool inFooterGlyph(char c, float x, float y) {
     static constexpr struct {
         char c;
@@ -114,11 +116,19 @@ bool inFooterGlyph(char c, float x, float y) {
         {'8', {0x3E, 0x41, 0x41, 0x41, 0x3E, 0x41, 0x41, 0x41, 0x3E}},
         {'9', {0x3E, 0x41, 0x41, 0x43, 0x3D, 0x01, 0x01, 0x02, 0x3C}},
     };
-    const int column = int(x * 9.0f), row = int(y * 9.0f);
-    if (x < 0 || y < 0 || column > 6 || row > 8) return false;
+    const uint8_t *rows = nullptr;
     for (const auto &f : font)
-        if (f.c == c) return f.rows[row] >> (6 - column) & 1;
-    return false;  // a blank
+        if (f.c == c) rows = f.rows;
+    if (!rows) return false;  // a blank
+    const auto dot = [rows](int column, int row) {
+        return column >= 0 && column <= 6 && row >= 0 && row <= 8 && (rows[row] >> (6 - column) & 1) ? 1.0f : 0.0f;
+    };
+    const float fx = x * 9.0f - 0.5f, fy = y * 9.0f - 0.5f;
+    const int column = int(std::floor(fx)), row = int(std::floor(fy));
+    const float ax = fx - float(column), ay = fy - float(row);
+    const float top = dot(column, row) * (1 - ax) + dot(column + 1, row) * ax;
+    const float bottom = dot(column, row + 1) * (1 - ax) + dot(column + 1, row + 1) * ax;
+    return top * (1 - ay) + bottom * ay > 0.5f;
 }
 
 bool inGlyph(const std::vector<uint64_t> &glyphs, const std::vector<uint8_t> &line, float x, float y, float cellWidth,
