@@ -213,6 +213,7 @@ void CMainDialog::createMenu() {
     picture->addSeparator();
     item(picture, "生成PDF文档…", ids::makePdf);
     item(picture, "生成可搜索PDF（文字识别）…", ids::makeSearchablePdf);
+    item(picture, "停止生成PDF文档", ids::stopPdf, false);
     QMenu *settings = menuBar_->addMenu(QString::fromUtf8("设置"));
     item(settings, "保存路径", ids::savePath);
     QMenu *help = menuBar_->addMenu(QString::fromUtf8("帮助"));
@@ -368,6 +369,13 @@ void CMainDialog::onCommand(int id) {
         break;
     case ids::makePdf: makePdf(false); break;
     case ids::makeSearchablePdf: makePdf(true); break;
+    case ids::stopPdf:
+        if (pdf_.running()) {
+            pdf_.requestStop();
+            setCommandEnabled(ids::stopPdf, false);
+            setStatus("正在停止生成PDF文档（当前页完成后停止）……");
+        }
+        break;
     case ids::userManual: openUserManual(this); break;
     case ids::about: {
         CAboutDialog about(this);
@@ -487,6 +495,7 @@ void CMainDialog::makePdf(bool searchable) {
     setStatus(searchable ? "正在识别文字：共 " + std::to_string(total) + " 页……" : "正在生成PDF文档……");
     setCommandEnabled(ids::makePdf, false);
     setCommandEnabled(ids::makeSearchablePdf, false);
+    setCommandEnabled(ids::stopPdf, true);
     // Both report from the work's thread: posted, so that only the UI thread touches widgets.
     pdf_.start(
         std::move(job),
@@ -507,6 +516,7 @@ void CMainDialog::makePdf(bool searchable) {
 void CMainDialog::pdfDone(const PdfOutcome &outcome, const std::string &leftOutNote) {
     setCommandEnabled(ids::makePdf, true);
     setCommandEnabled(ids::makeSearchablePdf, true);
+    setCommandEnabled(ids::stopPdf, false);
     setStatus(outcome.message + (outcome.written ? leftOutNote : ""));
     if (!outcome.written && !outcome.stopped) deskMessageBox(outcome.message, MB_ICONWARNING);
     emit pdfFinished(outcome.written);

@@ -53,6 +53,7 @@ inline constexpr int pageTurnCapture = 32793;
 inline constexpr int straightPages = 32794;
 inline constexpr int makePdf = 32795;
 inline constexpr int makeSearchablePdf = 32796;
+inline constexpr int stopPdf = 32798;  // enabled while a document is being made
 // Posted by the page-turn watcher: a new page lies still, to be captured.
 inline constexpr int pageTurned = 32797;
 

@@ -47,6 +47,8 @@ public:
     // Starts the work; false when work is running already.
     bool start(PdfJob job, Progress progress, Finished finished);
     bool running() const { return thread_.joinable() && !done_; }
+    // Asks the work to end after the page in hand, without waiting: finished reports it.
+    void requestStop() { thread_.request_stop(); }
     // Asks the work to end after the page in hand and joins its thread.
     void stop();
 

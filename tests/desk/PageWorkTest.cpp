@@ -210,6 +210,30 @@ TEST_F(PageWorkTest, PdfHoldsTheListsJpegFilesInListOrder) {
     EXPECT_FALSE(QFile::exists(dir_.filePath("out-003.jpg")));
 }
 
+TEST_F(PageWorkTest, AStoppedDocumentIsNotWritten) {
+    start("page");
+    test::writeBytes(path("Photos/a.jpg"), test::makeJpeg(320, 240, 3));
+    dialog_->imageList()->add("Photos\\a.jpg", 0);
+    EXPECT_FALSE(dialog_->isCommandEnabled(ids::stopPdf));
+    ui::headlessUi().pushSaveFileAnswer(path("stopped.pdf"));
+    bool finished = false, written = true;
+    QObject::connect(dialog_.get(), &CMainDialog::pdfFinished, [&](bool w) {
+        written = w;
+        finished = true;
+    });
+    action(ids::makeSearchablePdf)->trigger();
+    ASSERT_TRUE(dialog_->isCommandEnabled(ids::stopPdf));
+    EXPECT_FALSE(dialog_->isCommandEnabled(ids::makePdf));
+    action(ids::stopPdf)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(QFile::exists(dir_.filePath("stopped.pdf")));
+    EXPECT_TRUE(dialog_->statusText().contains(QString::fromUtf8("已停止生成PDF文档")))
+        << dialog_->statusText().toStdString();
+    EXPECT_FALSE(dialog_->isCommandEnabled(ids::stopPdf));
+    EXPECT_TRUE(dialog_->isCommandEnabled(ids::makePdf));
+}
+
 TEST_F(PageWorkTest, SearchablePdfCarriesThePrintedText) {
     if (!test::havePoppler()) GTEST_SKIP() << "poppler's pdftotext is not installed";
     start("page");
