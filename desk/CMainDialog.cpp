@@ -11,6 +11,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
 
 #include "desk/CAboutDialog.h"
 #include "desk/CSavePathDialog.h"
@@ -19,9 +23,11 @@
 #include "desk/DeskImageList.h"
 #include "desk/DeskMessageBox.h"
 #include "desk/MinimumSize.h"
+#include "desk/PageSettings.h"
 #include "desk/PictureView.h"
 #include "desk/ProgramIcon.h"
 #include "desk/SaveFolder.h"
+#include "desk/StraightPage.h"
 #include "desk/UserManual.h"
 #include "desk/common/CCaptureAdapter.h"
 #include "desk/common/CProgressDialog.h"
@@ -29,7 +35,11 @@
 #include "desk/common/CXPComboBox.h"
 #include "desk/common/ControlId.h"
 #include "desk/common/MessageEvent.h"
+#include "pages/OcrText.h"
+#include "platform/files/PathMapper.h"
 #include "platform/qt/WindowHost.h"
+#include "platform/text/CodePage.h"
+#include "platform/ui/UiService.h"
 
 namespace zel::desk {
 
@@ -59,6 +69,8 @@ constexpr LayoutEntry layoutTable[] = {
     {ids::intervalLabel, 0, 100},
     {ids::intervalEdit, 0, 100},
     {ids::secondsLabel, 0, 100},
+    {ids::statusLine, 1, 100},
+    {ids::statusLine, 3, 100},
 };
 
 // The client size of the window as first laid out (its template, below the menu).
@@ -69,7 +81,9 @@ constexpr int templateWidth = 826, templateHeight = 541;
 CMainDialog::CMainDialog(QWidget *parent)
     : CResizableDialog(parent),
       timed_([this] { QCoreApplication::postEvent(this, new MessageEvent(WM_COMMAND, ids::captureButton, 0)); },
-             previewRunning_) {
+             previewRunning_),
+      turnWatcher_([this](CaptureContext *context) { return adapter_ && adapter_->GetRawFrame(context); },
+                   [this] { QCoreApplication::postEvent(this, new MessageEvent(WM_COMMAND, ids::pageTurned, 0)); }) {
     setWindowTitle(QString::fromUtf8(caption));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -79,6 +93,8 @@ CMainDialog::CMainDialog(QWidget *parent)
 }
 
 CMainDialog::~CMainDialog() {
+    pdf_.stop();
+    turnWatcher_.stop();
     timed_.shutdown();
     if (adapter_) {
         adapter_->StopButtonWatcher();
@@ -119,6 +135,7 @@ void CMainDialog::createControls() {
     horizontalBar_->hide();
     verticalBar_->hide();
     view_ = new PictureView(pictureArea_, horizontalBar_, verticalBar_);
+    statusLine_ = label("", ids::statusLine, 164, 516, 512);
 
     button("视频预览", ids::previewButton, 8, true);
     button("采集图像", ids::captureButton, 42);
@@ -176,6 +193,11 @@ void CMainDialog::createMenu() {
     item(capture, "单张采集", ids::captureOne);
     item(capture, "开始自动采集", ids::startTimed);
     item(capture, "停止自动采集", ids::stopTimed);
+    capture->addSeparator();
+    item(capture, "翻页自动拍摄", ids::pageTurnCapture);
+    item(capture, "自动裁切纠偏", ids::straightPages);
+    actions_[ids::pageTurnCapture]->setCheckable(true);
+    actions_[ids::straightPages]->setCheckable(true);
     QMenu *videoOps = menuBar_->addMenu(QString::fromUtf8("视频操作"));
     item(videoOps, "锁定选择框", ids::lockBox);
     item(videoOps, "解锁选择框", ids::unlockBox);
@@ -188,6 +210,10 @@ void CMainDialog::createMenu() {
     item(picture, "放大图片", ids::zoomInPicture);
     item(picture, "缩小图片", ids::zoomOutPicture);
     item(picture, "实际大小", ids::actualSizePicture);
+    picture->addSeparator();
+    item(picture, "生成PDF文档…", ids::makePdf);
+    item(picture, "生成可搜索PDF（文字识别）…", ids::makeSearchablePdf);
+    item(picture, "停止生成PDF文档", ids::stopPdf, false);
     QMenu *settings = menuBar_->addMenu(QString::fromUtf8("设置"));
     item(settings, "保存路径", ids::savePath);
     QMenu *help = menuBar_->addMenu(QString::fromUtf8("帮助"));
@@ -335,6 +361,21 @@ void CMainDialog::onCommand(int id) {
     case ids::closeButton:
     case ids::exitProgram: shutdown(QDialog::Accepted); break;
     case ids::savePath: openSavePathDialog(); break;
+    case ids::pageTurnCapture: togglePageTurnCapture(); break;
+    case ids::pageTurned: storeTurnedPage(); break;
+    case ids::straightPages:
+        setStatus(actions_[ids::straightPages]->isChecked() ? "自动裁切纠偏已开启：保存找到的页面，裁切并纠正歪斜"
+                                                            : "自动裁切纠偏已关闭");
+        break;
+    case ids::makePdf: makePdf(false); break;
+    case ids::makeSearchablePdf: makePdf(true); break;
+    case ids::stopPdf:
+        if (pdf_.running()) {
+            pdf_.requestStop();
+            setCommandEnabled(ids::stopPdf, false);
+            setStatus("正在停止生成PDF文档（当前页完成后停止）……");
+        }
+        break;
     case ids::userManual: openUserManual(this); break;
     case ids::about: {
         CAboutDialog about(this);
@@ -362,19 +403,130 @@ void CMainDialog::stopPreview() {
     applyEnabling(enablingFor(WindowMode::Stopped));
 }
 
-void CMainDialog::storeOnePicture() {
-    if (!previewRunning_) return;
+std::string CMainDialog::storeOnePicture() {
+    if (!previewRunning_) return {};
     const std::string stamp = captureStamp(localTime());
     const std::string path = picturePath(saveFolder_, stamp, formatChoice_);
-    switch (grabExportFor(formatChoice_, wholeFrame_)) {
-    case GrabExport::RgbBySelectToJpeg: adapter_->GetRgbFrameBySelectToJpeg(path.c_str()); break;
-    case GrabExport::RgbToJpeg: adapter_->GetRgbFrameToJpeg(path.c_str()); break;
-    case GrabExport::RawBySelectToBmp: adapter_->GetRawFrameBySelectToBmp(path.c_str()); break;
-    case GrabExport::RawToBmp: adapter_->GetRawFrameToBmp(path.c_str()); break;
+    straightNote_.clear();
+    if (!actions_[ids::straightPages]->isChecked() || !storeStraightPage(path, stamp)) {
+        switch (grabExportFor(formatChoice_, wholeFrame_)) {
+        case GrabExport::RgbBySelectToJpeg: adapter_->GetRgbFrameBySelectToJpeg(path.c_str()); break;
+        case GrabExport::RgbToJpeg: adapter_->GetRgbFrameToJpeg(path.c_str()); break;
+        case GrabExport::RawBySelectToBmp: adapter_->GetRawFrameBySelectToBmp(path.c_str()); break;
+        case GrabExport::RawToBmp: adapter_->GetRawFrameToBmp(path.c_str()); break;
+        }
     }
     imageList_->add(path, formatChoice_);
     emit pictureStored(QString::fromStdString(path));
+    return stamp;
 }
+
+bool CMainDialog::storeStraightPage(const std::string &path, const std::string &stamp) {
+    const std::string name = pictureFileName(stamp, formatChoice_);
+    CaptureContext *context = CCaptureAdapter::currentContext();
+    // The same part of the frame the export would store: the selection, or the whole frame.
+    const bool grabbed =
+        context && (wholeFrame_ ? adapter_->GetRawFrame(context) : adapter_->GetRawFrameBySelect(context));
+    StraightPageResult result = StraightPageResult::Failed;
+    if (grabbed)
+        result = writeStraightPage({context->bmpBuffer, size_t(context->bmpBytes)}, files::mapPath(path).host,
+                                   formatChoice_ == kFormatChoiceBmp);
+    switch (result) {
+    case StraightPageResult::Written: straightNote_ = "已裁切纠偏 " + name; break;
+    case StraightPageResult::NoPage: straightNote_ = "未找到页面边缘，" + name + " 按原样保存"; break;
+    case StraightPageResult::Failed: straightNote_ = "裁切纠偏未成功，" + name + " 按原样保存"; break;
+    }
+    setStatus(straightNote_);
+    return result == StraightPageResult::Written;
+}
+
+void CMainDialog::togglePageTurnCapture() {
+    if (!actions_[ids::pageTurnCapture]->isChecked()) {
+        turnWatcher_.stop();
+        setStatus("翻页自动拍摄已停止：共自动拍摄 " + std::to_string(turnPages_) + " 页");
+        return;
+    }
+    const PageSettings settings = readPageSettings(kSaveImageIni);
+    pages::TurnSettings turn;
+    turn.stillTime = std::chrono::milliseconds(settings.stillTimeMs);
+    turnPages_ = 0;
+    lastTurnStamp_.clear();
+    turnWatcher_.start(turn);
+    setStatus("翻页自动拍摄：翻页后页面静止 " + std::to_string(settings.stillTimeMs) +
+              " 毫秒即自动拍摄（已自动拍摄 0 页）");
+}
+
+void CMainDialog::storeTurnedPage() {
+    if (!turnWatcher_.running() || !previewRunning_) return;
+    // File names count seconds: a page turned within the second of the last one waits for
+    // the next second rather than taking the last page's name.
+    if (captureStamp(localTime()) == lastTurnStamp_) {
+        QTimer::singleShot(100, this, [this] { storeTurnedPage(); });
+        return;
+    }
+    lastTurnStamp_ = storeOnePicture();
+    ++turnPages_;
+    std::string status = "翻页自动拍摄：已自动拍摄 " + std::to_string(turnPages_) + " 页";
+    if (!straightNote_.empty()) status += "（" + straightNote_ + "）";
+    setStatus(status);
+}
+
+void CMainDialog::makePdf(bool searchable) {
+    if (pdf_.running()) return;
+    const PdfPages split = pdfPagesOf(imageList_->files());
+    const std::string leftOutNote =
+        split.leftOut.empty() ? "" : "；略过非JPEG图片 " + std::to_string(split.leftOut.size()) + " 张";
+    if (split.pages.empty()) {
+        deskMessageBox("图像列表中没有JPEG图片，无法生成PDF文档。", MB_ICONWARNING);
+        return;
+    }
+    const char *title = searchable ? "生成可搜索PDF（文字识别）" : "生成PDF文档";
+    const std::string offered = files::mapPath(saveFolder_ + captureStamp(localTime()) + ".pdf").host;
+    std::optional<std::string> chosen =
+        ui::uiService().saveFileName(nullptr, text::utf8ToAcp(title), text::utf8ToAcp(offered), "PDF (*.pdf)");
+    if (!chosen || chosen->empty()) return;
+    std::string lower = *chosen;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (!lower.ends_with(".pdf")) *chosen += ".pdf";
+
+    const PageSettings settings = readPageSettings(kSaveImageIni);
+    PdfJob job{split.pages, *chosen, settings.dotsPerInch, searchable ? pages::OcrText::kDefaultLanguages : ""};
+    const int total = int(split.pages.size());
+    setStatus(searchable ? "正在识别文字：共 " + std::to_string(total) + " 页……" : "正在生成PDF文档……");
+    setCommandEnabled(ids::makePdf, false);
+    setCommandEnabled(ids::makeSearchablePdf, false);
+    setCommandEnabled(ids::stopPdf, true);
+    // Both report from the work's thread: posted, so that only the UI thread touches widgets.
+    pdf_.start(
+        std::move(job),
+        [this](int done, int all) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, done, all] {
+                    setStatus("正在识别文字：已完成第 " + std::to_string(done) + "/" + std::to_string(all) + " 页");
+                },
+                Qt::QueuedConnection);
+        },
+        [this, leftOutNote](const PdfOutcome &outcome) {
+            QMetaObject::invokeMethod(
+                this, [this, outcome, leftOutNote] { pdfDone(outcome, leftOutNote); }, Qt::QueuedConnection);
+        });
+}
+
+void CMainDialog::pdfDone(const PdfOutcome &outcome, const std::string &leftOutNote) {
+    setCommandEnabled(ids::makePdf, true);
+    setCommandEnabled(ids::makeSearchablePdf, true);
+    setCommandEnabled(ids::stopPdf, false);
+    setStatus(outcome.message + (outcome.written ? leftOutNote : ""));
+    if (!outcome.written && !outcome.stopped) deskMessageBox(outcome.message, MB_ICONWARNING);
+    emit pdfFinished(outcome.written);
+}
+
+void CMainDialog::setStatus(const std::string &utf8) {
+    if (statusLine_) statusLine_->setText(QString::fromStdString(utf8));
+}
+
+QString CMainDialog::statusText() const { return statusLine_ ? statusLine_->text() : QString(); }
 
 void CMainDialog::startTimedCapture() {
     timed_.setInterval(parseInterval(intervalEdit_->text().toStdString()));
@@ -435,6 +587,8 @@ void CMainDialog::openSavePathDialog() {
 void CMainDialog::shutdown(int result) {
     if (closed_) return;
     closed_ = true;
+    pdf_.stop();
+    turnWatcher_.stop();
     timed_.shutdown();
     if (adapter_) {
         adapter_->StopButtonWatcher();  // joined: it no longer reads the context

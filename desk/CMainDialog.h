@@ -11,11 +11,14 @@
 #include <string>
 
 #include "desk/EnablingTable.h"
+#include "desk/PageTurnWatcher.h"
+#include "desk/PdfExport.h"
 #include "desk/TimedCapture.h"
 #include "desk/common/CResizableDialog.h"
 
 class QAction;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QScrollBar;
@@ -64,12 +67,20 @@ public:
     DeskImageList *imageList() const { return imageList_; }
     PictureView *pictureView() const { return view_; }
     TimedCapture &timedCapture() { return timed_; }
+    // The status line below the picture area (page work: counts, progress, warnings).
+    QString statusText() const;
+    // Pages captured on page turn since the watch started.
+    int turnedPages() const { return turnPages_; }
+    bool pageTurnCaptureOn() const { return turnWatcher_.running(); }
+    bool pdfRunning() const { return pdf_.running(); }
     // Whether a control or menu command is enabled.
     bool isCommandEnabled(int id) const;
 
 signals:
     // A picture was stored and handed to the list (full path).
     void pictureStored(const QString &path);
+    // A PDF document was written (true) or not (stopped, or it failed).
+    void pdfFinished(bool written);
 
 protected:
     bool event(QEvent *event) override;
@@ -87,7 +98,17 @@ private:
 
     void startPreview();
     void stopPreview();
-    void storeOnePicture();
+    // Stores a picture through the command path of button 208; the stamp it used, empty when
+    // the preview does not run.
+    std::string storeOnePicture();
+    // With page edges on: the page cut out straight into path; false when the picture is to
+    // be stored as it is (no page found), with the reason in the status line.
+    bool storeStraightPage(const std::string &path, const std::string &stamp);
+    void togglePageTurnCapture();
+    void storeTurnedPage();
+    void makePdf(bool searchable);
+    void pdfDone(const PdfOutcome &outcome, const std::string &leftOutNote);
+    void setStatus(const std::string &utf8);
     void startTimedCapture();
     void toggleLockButton();
     void paperSelected(int index);
@@ -109,6 +130,7 @@ private:
     CXPComboBox *paperList_ = nullptr;
     CXPComboBox *formatList_ = nullptr;
     QLineEdit *intervalEdit_ = nullptr;
+    QLabel *statusLine_ = nullptr;
     PictureView *view_ = nullptr;  // a child of the picture area
     QPointer<CProgressDialog> wait_;
     QPointer<CSavePathDialog> savePathDialog_;
@@ -120,6 +142,14 @@ private:
     bool wholeFrame_ = false;
     std::string saveFolder_;
     bool closed_ = false;
+    // Page work: the page-turn watch (posts pageTurned), the pages it captured, the stamp of
+    // the last one (two pages in one second would share a file name), page edges on or off,
+    // and the PDF work.
+    PageTurnWatcher turnWatcher_;
+    int turnPages_ = 0;
+    std::string lastTurnStamp_;
+    std::string straightNote_;  // what page edges made of the last picture stored
+    PdfExport pdf_;
 };
 
 }  // namespace zel::desk

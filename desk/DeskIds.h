@@ -25,6 +25,7 @@ inline constexpr int intervalEdit = 223;
 inline constexpr int secondsLabel = 224;
 inline constexpr int videoZoomOut = 225;  // hidden
 inline constexpr int videoFit = 226;      // hidden
+inline constexpr int statusLine = 227;    // the line below the picture area
 inline constexpr int waitText = 1000;     // label of the wait dialog
 
 // Menu commands
@@ -47,5 +48,13 @@ inline constexpr int actualSizePicture = 32786;
 inline constexpr int about = 32788;
 inline constexpr int userManual = 32789;
 inline constexpr int savePath = 32792;
+// Pages: capture on page turn and page edges (both checkable), the PDF documents.
+inline constexpr int pageTurnCapture = 32793;
+inline constexpr int straightPages = 32794;
+inline constexpr int makePdf = 32795;
+inline constexpr int makeSearchablePdf = 32796;
+inline constexpr int stopPdf = 32798;  // enabled while a document is being made
+// Posted by the page-turn watcher: a new page lies still, to be captured.
+inline constexpr int pageTurned = 32797;
 
 }  // namespace zel::desk::ids

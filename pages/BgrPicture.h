@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/image/BgrRows.h"
+
 namespace zel::pages {
 
 enum class RowOrder { TopDown, BottomUp };
@@ -22,6 +24,8 @@ struct BgrView {
     const uint8_t *row(int y) const {
         return pixels + stride * ptrdiff_t(order == RowOrder::TopDown ? y : height - 1 - y);
     }
+    // The same rows for the platform's picture writers.
+    image::BgrRows rows() const { return {pixels, width, height, stride, order == RowOrder::BottomUp}; }
 };
 
 // A picture of its own, rows top-down and packed (stride width x 3).

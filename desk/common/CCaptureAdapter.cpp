@@ -77,6 +77,14 @@ void CCaptureAdapter::GetRgbFrameBySelectToJpeg(const char *path) {
 void CCaptureAdapter::GetRgbFrameToJpeg(const char *path) {
     forward<decltype(&::GetRgbFrameToJpeg)>("GetRgbFrameToJpeg", path);
 }
+bool CCaptureAdapter::GetRawFrame(CaptureContext *context) {
+    const auto grab = lookup<decltype(&::GetRawFrame)>("GetRawFrame");
+    return grab && (grab(context) & 0xFF) != 0;
+}
+bool CCaptureAdapter::GetRawFrameBySelect(CaptureContext *context) {
+    const auto grab = lookup<decltype(&::GetRawFrameBySelect)>("GetRawFrameBySelect");
+    return grab && (grab(context) & 0xFF) != 0;
+}
 void CCaptureAdapter::VideoSource() { forward<decltype(&::VideoSource)>("VideoSource"); }
 void CCaptureAdapter::RotationVideo(int direction) { forward<decltype(&::RotationVideo)>("RotationVideo", direction); }
 void CCaptureAdapter::RotateNature() { forward<decltype(&::RotateNature)>("RotateNature"); }

@@ -59,6 +59,11 @@ public:
     void GetRawFrameBySelectToBmp(const char *path);
     void GetRgbFrameBySelectToJpeg(const char *path);
     void GetRgbFrameToJpeg(const char *path);
+    // Grabs into the given context's buffer alone (the whole frame, or the selection),
+    // answering the export's own result: false also without the library or the export.
+    // Safe on any thread: the library runs one grab at a time.
+    bool GetRawFrame(CaptureContext *context);
+    bool GetRawFrameBySelect(CaptureContext *context);
     void VideoSource();
     void RotationVideo(int direction);  // 0 turns right, 1 turns left
     void RotateNature();                // the picture as the camera delivers it, unturned

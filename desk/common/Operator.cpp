@@ -70,8 +70,15 @@ const char *answerName(int id) {
 
 ui::HeadlessUi *scriptableService() { return dynamic_cast<ui::HeadlessUi *>(&ui::uiService()); }
 
+// Steps that answer a dialog: a message box, the folder browser or the file name dialog.
+bool answersDialog(const OperatorStep &step) {
+    return step.kind == Kind::Answer || step.kind == Kind::Folder || step.kind == Kind::File;
+}
+
 ui::UiRecord::Kind recordKind(const OperatorStep &step) {
-    return step.kind == Kind::Folder ? ui::UiRecord::Kind::Folder : ui::UiRecord::Kind::MessageBox;
+    return step.kind == Kind::Folder ? ui::UiRecord::Kind::Folder
+           : step.kind == Kind::File ? ui::UiRecord::Kind::SaveFile
+                                     : ui::UiRecord::Kind::MessageBox;
 }
 
 // The first attached simulated camera: UVC cameras first, then raw-sensor cameras.
@@ -167,7 +174,7 @@ void Operator::tick() {
         }
         // An answer for a dialog is queued before the step that may raise it, so it is there
         // when the dialog comes, also when the dialog holds this step until it closes.
-        if ((step.kind == Kind::Answer || step.kind == Kind::Folder) && armMark_[index] == noMark) arm(index);
+        if (answersDialog(step) && armMark_[index] == noMark) arm(index);
         if (index + 1 < steps_.size()) arm(index + 1);
     }
     switch (step.kind) {
@@ -188,9 +195,9 @@ void Operator::tick() {
         return;
     default: break;
     }
-    const Result r = step.kind == Kind::Answer || step.kind == Kind::Folder ? answerStep(step, index)
-                     : step.kind == Kind::Button                            ? buttonStep()
-                                                                            : waitStep(step);
+    const Result r = answersDialog(step)         ? answerStep(step, index)
+                     : step.kind == Kind::Button ? buttonStep()
+                                                 : waitStep(step);
     if (r == Result::Failed) return;
     if (r == Result::Done) {
         next_ = index + 1;
@@ -211,11 +218,12 @@ void Operator::arm(size_t index) {
     const size_t recorded = service->record().size();
     for (size_t i = index, n = 0; i < steps_.size(); ++i, ++n) {
         const OperatorStep &step = steps_[i];
-        if (step.kind != Kind::Answer && step.kind != Kind::Folder) return;
+        if (!answersDialog(step)) return;
         if (armMark_[i] != noMark) continue;
         armMark_[i] = recorded + n;
         if (step.kind == Kind::Answer) service->pushAnswer(step.number);
-        else service->pushFolderAnswer(text::utf8ToAcp(step.text));
+        else if (step.kind == Kind::Folder) service->pushFolderAnswer(text::utf8ToAcp(step.text));
+        else service->pushSaveFileAnswer(text::utf8ToAcp(step.text));
     }
 }
 
@@ -364,8 +372,9 @@ Operator::Result Operator::answerStep(const OperatorStep &step, size_t index) {
     for (size_t i = armMark_[index]; i < record.size(); ++i) {
         const ui::UiRecord &r = record[i];
         if (r.kind != recordKind(step)) continue;
-        if (step.kind == Kind::Folder) {
-            std::fprintf(stderr, "operator: folder dialog \"%s\" answered %s\n", text::acpToUtf8(r.caption).c_str(),
+        if (step.kind == Kind::Folder || step.kind == Kind::File) {
+            std::fprintf(stderr, "operator: %s dialog \"%s\" answered %s\n",
+                         step.kind == Kind::File ? "file" : "folder", text::acpToUtf8(r.caption).c_str(),
                          step.text.c_str());
             return Result::Done;
         }

@@ -60,6 +60,7 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
                                                    {"key", Kind::Key},
                                                    {"answer", Kind::Answer},
                                                    {"folder", Kind::Folder},
+                                                   {"file", Kind::File},
                                                    {"button", Kind::Button},
                                                    {"wait", Kind::Wait},
                                                    {"wait-for", Kind::WaitFor},
@@ -101,9 +102,10 @@ OperatorStep parseOperatorStep(std::string_view line, int lineNumber) {
         break;
     }
     case Kind::Folder:
+    case Kind::File:
         step.text = std::string(rest);
         rest = {};
-        if (step.text.empty()) return fail("folder needs a path");
+        if (step.text.empty()) return fail(name + " needs a path");
         break;
     case Kind::Wait:
         if (!number(word(rest), step.number) || step.number < 0) return fail("wait needs milliseconds");

@@ -18,6 +18,7 @@ struct OperatorStep {
         Key,
         Answer,
         Folder,
+        File,
         Button,
         Wait,
         WaitFor,
@@ -33,7 +34,7 @@ struct OperatorStep {
     int id = 0;                          // the control of click, select, text, drag, double-click, key, wait-for
     int number = 0;                      // select: the index; wait: milliseconds; answer: IDYES, IDNO, IDOK or IDCANCEL
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // drag: from and to; double-click: x1, y1
-    std::string text;                    // text: the text; key: the key; folder: the path; shot: the file
+    std::string text;                    // text: the text; key: the key; folder, file: the path; shot: the file
     Condition condition = Condition::Shown;
     std::string error;  // Invalid: why
 };

@@ -46,4 +46,14 @@ bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info, std
     return file.commit().ok();
 }
 
+bool writeBgrBmpFile(const std::string &hostPath, const BgrRows &picture) {
+    if (hostPath.empty() || !picture.pixels || picture.width < 1 || picture.height < 1) return false;
+    const size_t stride = BitmapInfoHeader::stride(picture.width, 24);
+    std::vector<uint8_t> rows(stride * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&rows[stride * size_t(picture.height - 1 - y)], picture.row(y), size_t(picture.width) * 3);
+    return writeBmpFile(hostPath, BitmapInfoHeader::forPicture(picture.width, picture.height, 24), {}, rows.data(),
+                        stride);
+}
+
 }  // namespace zel::image

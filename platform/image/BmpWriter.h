@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/BgrRows.h"
 #include "platform/image/BitmapInfoHeader.h"
 #include "zel/export.h"
 
@@ -25,5 +26,9 @@ ZEL_PLATFORM_API std::vector<uint8_t> bmpFileHead(const BitmapInfoHeader &info, 
 // created or written.
 ZEL_PLATFORM_API bool writeBmpFile(const std::string &hostPath, const BitmapInfoHeader &info,
                                    std::span<const uint8_t> palette, const uint8_t *rows, size_t rowBytes);
+
+// A 24-bit picture in either row order as a BMP file, stored bottom row first with rows
+// padded to four bytes, as BMP files usually are; replaced as writeBmpFile does.
+ZEL_PLATFORM_API bool writeBgrBmpFile(const std::string &hostPath, const BgrRows &picture);
 
 }  // namespace zel::image

@@ -89,6 +89,18 @@ std::optional<std::string> QtUi::browseFolder(HWND owner, std::string_view title
     return choice;
 }
 
+std::optional<std::string> QtUi::saveFileName(HWND owner, std::string_view title, std::string_view initialPath,
+                                              std::string_view filter) {
+    if (hasScripted(ui::UiRecord::Kind::SaveFile)) return HeadlessUi::saveFileName(owner, title, initialPath, filter);
+    const QString path =
+        QFileDialog::getSaveFileName(parentWidget(), fromAcp(title), fromAcp(initialPath), fromAcp(filter));
+    std::optional<std::string> choice;
+    if (!path.isEmpty()) choice = toAcp(path);
+    addRecord({ui::UiRecord::Kind::SaveFile, owner, std::string(title), std::string(initialPath), 0,
+               choice ? IDOK : IDCANCEL, choice.value_or("")});
+    return choice;
+}
+
 bool QtUi::videoSourceDialog(HWND owner, std::string_view device) {
     if (hasScripted(ui::UiRecord::Kind::VideoSource)) return HeadlessUi::videoSourceDialog(owner, device);
     // The simulated and V4L2 sources have no settings of their own to offer here.

@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface service of the Qt programs: real Qt message boxes with the given
-// caption and text, the folder browser, the codec choice and the source dialog as Qt
-// dialogs. Answers scripted through the headless queues (pushAnswer, pushFolderAnswer ...,
+// caption and text, the folder browser, the file name, the codec choice and the source
+// dialog as Qt dialogs. Answers scripted through the headless queues (pushAnswer, pushFolderAnswer ...,
 // used by the scripted operator and by tests) are taken first, without showing a dialog,
 // and every dialog is recorded as the headless service records it.
 #include "platform/ui/HeadlessUi.h"
@@ -17,6 +17,8 @@ public:
     std::optional<std::string> browseFolder(HWND owner, std::string_view title,
                                             std::string_view initialFolder) override;
     bool videoSourceDialog(HWND owner, std::string_view device) override;
+    std::optional<std::string> saveFileName(HWND owner, std::string_view title, std::string_view initialPath,
+                                            std::string_view filter) override;
 
 private:
     // The window the dialogs belong to: the active Qt window.

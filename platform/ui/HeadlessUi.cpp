@@ -105,6 +105,17 @@ bool HeadlessUi::videoSourceDialog(HWND owner, std::string_view device) {
     return ok;
 }
 
+std::optional<std::string> HeadlessUi::saveFileName(HWND owner, std::string_view title, std::string_view initialPath,
+                                                    std::string_view) {
+    std::lock_guard lock(mutex_);
+    std::optional<std::string> choice;
+    if (auto scripted = take(files_)) choice = std::move(*scripted);
+    else if (!initialPath.empty()) choice = std::string(initialPath);
+    record_.push_back({UiRecord::Kind::SaveFile, owner, std::string(title), std::string(initialPath), 0,
+                       choice ? IDOK : IDCANCEL, choice.value_or("")});
+    return choice;
+}
+
 void HeadlessUi::pushAnswer(int id) {
     std::lock_guard lock(mutex_);
     answers_.push_back(id);
@@ -120,6 +131,11 @@ void HeadlessUi::pushFolderAnswer(std::optional<std::string> folder) {
     folders_.push_back(std::move(folder));
 }
 
+void HeadlessUi::pushSaveFileAnswer(std::optional<std::string> path) {
+    std::lock_guard lock(mutex_);
+    files_.push_back(std::move(path));
+}
+
 void HeadlessUi::pushVideoSourceAnswer(bool ok) {
     std::lock_guard lock(mutex_);
     sources_.push_back(ok);
@@ -132,6 +148,7 @@ bool HeadlessUi::hasScripted(UiRecord::Kind kind) const {
     case UiRecord::Kind::Codec: return !codecs_.empty();
     case UiRecord::Kind::Folder: return !folders_.empty();
     case UiRecord::Kind::VideoSource: return !sources_.empty();
+    case UiRecord::Kind::SaveFile: return !files_.empty();
     }
     return false;
 }
@@ -152,6 +169,7 @@ void HeadlessUi::clear() {
     codecs_.clear();
     folders_.clear();
     sources_.clear();
+    files_.clear();
     record_.clear();
 }
 

@@ -7,7 +7,8 @@
 //  - the codec choice answers ZEL_AVI_CODEC: a four-character code (shorter ones are
 //    padded with spaces), "0" or "DIB " for uncompressed, MJPG when unset or malformed;
 //  - the folder browser answers the initial folder, or cancels when there is none;
-//  - the video source dialog closes with OK.
+//  - the video source dialog closes with OK;
+//  - the file name dialog answers the name offered, or cancels when there is none.
 // Every dialog shown is recorded, so tests can check texts and answers.
 #include <deque>
 #include <mutex>
@@ -19,14 +20,16 @@
 namespace zel::ui {
 
 struct UiRecord {
-    enum class Kind { MessageBox, Codec, Folder, VideoSource };
+    enum class Kind { MessageBox, Codec, Folder, VideoSource, SaveFile };
     Kind kind = Kind::MessageBox;
     HWND owner = nullptr;
-    std::string caption;  // message boxes: the caption; folder browser: the title
-    std::string text;     // message boxes: the text; folder browser: the initial folder; source dialog: the device
+    std::string caption;  // message boxes: the caption; folder browser, file name: the title
+    std::string text;     // message boxes: the text; folder browser: the initial folder; source dialog: the device;
+                          // file name: the name offered
     unsigned flags = 0;
     int answer = 0;      // message boxes: IDOK ...; others: 1 for OK, IDCANCEL when cancelled
-    std::string result;  // folder browser: the folder; codec choice: the code ("DIB " for uncompressed)
+    std::string result;  // folder browser: the folder; file name: the name; codec choice: the code ("DIB " for
+                         // uncompressed)
 };
 
 class ZEL_PLATFORM_API HeadlessUi : public UiService {
@@ -36,11 +39,14 @@ public:
     std::optional<std::string> browseFolder(HWND owner, std::string_view title,
                                             std::string_view initialFolder) override;
     bool videoSourceDialog(HWND owner, std::string_view device) override;
+    std::optional<std::string> saveFileName(HWND owner, std::string_view title, std::string_view initialPath,
+                                            std::string_view filter) override;
 
     void pushAnswer(int id);
     void pushCodecAnswer(std::optional<uint32_t> fourcc);
     void pushFolderAnswer(std::optional<std::string> folder);
     void pushVideoSourceAnswer(bool ok);
+    void pushSaveFileAnswer(std::optional<std::string> path);
 
     std::vector<UiRecord> record() const;
     // Forgets the record and every answer not yet used.
@@ -68,6 +74,7 @@ private:
     std::deque<std::optional<uint32_t>> codecs_;
     std::deque<std::optional<std::string>> folders_;
     std::deque<bool> sources_;
+    std::deque<std::optional<std::string>> files_;
     std::vector<UiRecord> record_;
 };
 

@@ -17,4 +17,8 @@ UiService &uiService() {
 
 void setUiService(UiService *service) { installed.store(service); }
 
+std::optional<std::string> UiService::saveFileName(HWND, std::string_view, std::string_view, std::string_view) {
+    return std::nullopt;
+}
+
 }  // namespace zel::ui

@@ -32,6 +32,11 @@ public:
                                                     std::string_view initialFolder) = 0;
     // The capture device's own settings dialog; false when the operator cancelled.
     virtual bool videoSourceDialog(HWND owner, std::string_view device) = 0;
+    // The name of a file to write, chosen by the operator (a host or Windows-form path),
+    // offered initialPath first; filter as "PDF (*.pdf)". nullopt when cancelled. A service
+    // without file dialogs cancels.
+    virtual std::optional<std::string> saveFileName(HWND owner, std::string_view title, std::string_view initialPath,
+                                                    std::string_view filter);
 };
 
 // The service in use.

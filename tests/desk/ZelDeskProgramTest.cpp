@@ -1,10 +1,12 @@
 // The ZelDesk program itself, run offscreen on simulated cameras and driven by scripted
 // operator files: a stored JPEG and BMP, timed capture, the camera's button, a recording,
-// a chosen save folder, and the warning when no camera is there.
+// a chosen save folder, the warning when no camera is there, and a book captured page by
+// page into one PDF document.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,6 +110,36 @@ TEST_F(ZelDeskProgramTest, TheChosenSavePathTakesTheNextPicture) {
     QFile ini(dir_.filePath("SaveImage.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains("ImagePath=" + chosen));
+}
+
+TEST_F(ZelDeskProgramTest, ABookTurnedUnderTheCameraBecomesOneDocumentOfStraightPages) {
+    // Page edges and capture on page turn on; once the last page lies there, both off and the
+    // list's pictures into one document. The last page stays, so waiting longer adds nothing.
+    const QString pdf = dir_.filePath("book.pdf");
+    const ProgramRun r = run("[book]\nmodel=uvc\nbook=3\npage-time=900\nturn-time=200\n",
+                             "wait-for 208 enabled\nclick 32794\nclick 32793\nwait 15000\nclick 32793\nclick 32795\n"
+                             "file " +
+                                 pdf + "\nwait 3000\nclose\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
+    ASSERT_EQ(r.jpegs.size(), 3) << r.errors.toStdString();
+    const QDir photos(dir_.filePath("Photos"));
+    for (const QString &name : r.jpegs) {
+        // The page of the generated book (0.86 x 0.90 of the 1536 x 2048 view), cut out.
+        const QSize size = QImageReader(photos.filePath(name)).size();
+        EXPECT_NEAR(size.width(), 0.86 * 1536, 0.01 * 1536) << name.toStdString();
+        EXPECT_NEAR(size.height(), 0.90 * 2048, 0.01 * 2048) << name.toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << r.errors.toStdString();
+    QProcess images;
+    images.start("pdfimages", {"-j", pdf, dir_.filePath("out")});
+    if (!images.waitForFinished(20000) || images.exitCode() != 0) GTEST_SKIP() << "poppler's pdfimages did not run";
+    // The pages in capture order (the list's order: the stamps grow), each its file's bytes.
+    for (int i = 0; i < 3; ++i) {
+        QFile page(dir_.filePath(QString("out-00%1.jpg").arg(i))), picture(photos.filePath(r.jpegs[i]));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly) && picture.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(page.readAll(), picture.readAll()) << i;
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("out-003.jpg")));
 }
 
 TEST_F(ZelDeskProgramTest, WithoutACameraTheWarningShowsOnceAndTheProgramEnds) {

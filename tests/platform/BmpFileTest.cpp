@@ -84,6 +84,25 @@ TEST(BmpFileTest, StoredRowsAreWrittenAsTheyAre) {
     EXPECT_FALSE(writeBmpFile(dir / "missing-folder/x.bmp", info, {}, rows.data(), 8));
 }
 
+TEST(BmpFileTest, BgrRowsInEitherOrderGiveTheSameFile) {
+    // 3 x 2 pixels seen top-down; stored packed top row first and padded bottom row first.
+    const std::vector<uint8_t> topDown = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    std::vector<uint8_t> bottomUp(24, 0xEE);
+    std::copy(topDown.begin() + 9, topDown.end(), bottomUp.begin());
+    std::copy(topDown.begin(), topDown.begin() + 9, bottomUp.begin() + 12);
+    test::ScratchDir dir;
+    ASSERT_TRUE(writeBgrBmpFile(dir / "top.bmp", {topDown.data(), 3, 2, 9, false}));
+    ASSERT_TRUE(writeBgrBmpFile(dir / "bottom.bmp", {bottomUp.data(), 3, 2, 12, true}));
+    const std::vector<uint8_t> file = readAll(dir / "top.bmp");
+    EXPECT_EQ(readAll(dir / "bottom.bmp"), file);
+    BmpReader bmp;
+    ASSERT_TRUE(bmp.parse(file, 10)) << bmp.error();
+    EXPECT_EQ(bmp.bitsPerPixel(), 24);
+    EXPECT_EQ(std::memcmp(bmp.row(0), topDown.data(), 9), 0);
+    EXPECT_EQ(std::memcmp(bmp.row(1), topDown.data() + 9, 9), 0);
+    EXPECT_FALSE(writeBgrBmpFile(dir / "missing-folder/x.bmp", {topDown.data(), 3, 2, 9, false}));
+}
+
 TEST(BmpFileTest, ReadsTopDownRowsInPictureOrder) {
     BitmapInfoHeader info = BitmapInfoHeader::forPicture(1, 2, 24);
     info.height = -2;

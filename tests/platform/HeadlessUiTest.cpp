@@ -103,6 +103,23 @@ TEST_F(HeadlessUiTest, FolderBrowserAndSourceDialog) {
     EXPECT_EQ(record[5].answer, IDCANCEL);
 }
 
+TEST_F(HeadlessUiTest, FileNameDialog) {
+    // The name offered, a scripted name or cancel; a service without file dialogs cancels.
+    EXPECT_EQ(uiService().saveFileName(nullptr, "save", "/tmp/book.pdf", "PDF (*.pdf)"), "/tmp/book.pdf");
+    EXPECT_EQ(uiService().saveFileName(nullptr, "save", "", "PDF (*.pdf)"), std::nullopt);
+    ui.pushSaveFileAnswer("/tmp/other.pdf");
+    ui.pushSaveFileAnswer(std::nullopt);
+    EXPECT_EQ(uiService().saveFileName(nullptr, "save", "", ""), "/tmp/other.pdf");
+    EXPECT_EQ(uiService().saveFileName(nullptr, "save", "/tmp/book.pdf", ""), std::nullopt);
+    const auto record = ui.record();
+    ASSERT_EQ(record.size(), 4u);
+    EXPECT_EQ(record[0].kind, UiRecord::Kind::SaveFile);
+    EXPECT_EQ(record[0].caption, "save");
+    EXPECT_EQ(record[0].text, "/tmp/book.pdf");
+    EXPECT_EQ(record[2].result, "/tmp/other.pdf");
+    EXPECT_EQ(record[3].answer, IDCANCEL);
+}
+
 TEST_F(HeadlessUiTest, AnotherServiceCanBeInstalled) {
     struct Fixed : UiService {
         int messageBox(HWND, std::string_view, std::string_view, unsigned) override { return IDNO; }
@@ -113,6 +130,7 @@ TEST_F(HeadlessUiTest, AnotherServiceCanBeInstalled) {
     setUiService(&fixed);
     EXPECT_EQ(&uiService(), &fixed);
     EXPECT_EQ(messageBox(nullptr, "t", "c", MB_YESNO), IDNO);
+    EXPECT_EQ(uiService().saveFileName(nullptr, "t", "/tmp/x.pdf", ""), std::nullopt);
     setUiService(nullptr);
     EXPECT_EQ(&uiService(), &headlessUi());
     EXPECT_TRUE(ui.record().empty());

@@ -27,12 +27,13 @@ TEST(OperatorScript, EveryStepParses) {
         "key 302 End\n"
         "answer no\n"
         "folder /tmp/out dir\n"
+        "file /tmp/out dir/book.pdf\n"
         "button\n"
         "wait 500\n"
         "wait-for 208 enabled\n"
         "shot out/main.png\n"
         "close\n");
-    ASSERT_EQ(steps.size(), 13u);
+    ASSERT_EQ(steps.size(), 14u);
     for (const auto &s : steps) EXPECT_NE(s.kind, Kind::Invalid) << s.source << ": " << s.error;
     EXPECT_EQ(steps[0].kind, Kind::Click);
     EXPECT_EQ(steps[0].id, 236);
@@ -46,17 +47,19 @@ TEST(OperatorScript, EveryStepParses) {
     EXPECT_EQ(steps[5].text, "End");
     EXPECT_EQ(steps[6].number, IDNO);
     EXPECT_EQ(steps[7].text, "/tmp/out dir");
-    EXPECT_EQ(steps[8].kind, Kind::Button);
-    EXPECT_EQ(steps[9].number, 500);
-    EXPECT_EQ(steps[10].condition, OperatorStep::Condition::Enabled);
-    EXPECT_EQ(steps[11].text, "out/main.png");
-    EXPECT_EQ(steps[12].kind, Kind::Close);
+    EXPECT_EQ(steps[8].kind, Kind::File);
+    EXPECT_EQ(steps[8].text, "/tmp/out dir/book.pdf");
+    EXPECT_EQ(steps[9].kind, Kind::Button);
+    EXPECT_EQ(steps[10].number, 500);
+    EXPECT_EQ(steps[11].condition, OperatorStep::Condition::Enabled);
+    EXPECT_EQ(steps[12].text, "out/main.png");
+    EXPECT_EQ(steps[13].kind, Kind::Close);
 }
 
 TEST(OperatorScript, BadLinesBecomeInvalidStepsWithAReason) {
     for (const char *line :
          {"frobnicate 3", "click", "click abc", "select 3", "drag 205 1,2", "drag 205 1,2 3", "double-click 205",
-          "answer maybe", "wait soon", "wait-for 5 visible", "shot", "close now", "folder", "key 5"}) {
+          "answer maybe", "wait soon", "wait-for 5 visible", "shot", "close now", "folder", "file", "key 5"}) {
         const OperatorStep s = parseOperatorStep(line, 4);
         EXPECT_EQ(s.kind, Kind::Invalid) << line;
         EXPECT_FALSE(s.error.empty()) << line;
