@@ -114,10 +114,11 @@ TEST_F(ZelDeskProgramTest, TheChosenSavePathTakesTheNextPicture) {
 
 TEST_F(ZelDeskProgramTest, ABookTurnedUnderTheCameraBecomesOneDocumentOfStraightPages) {
     // Page edges and capture on page turn on; once the last page lies there, both off and the
-    // list's pictures into one document. The last page stays, so waiting longer adds nothing.
+    // list's pictures into one document. The last page stays, so waiting longer adds nothing;
+    // the wait leaves room for a camera slowed to a third of its rate by a busy machine.
     const QString pdf = dir_.filePath("book.pdf");
     const ProgramRun r = run("[book]\nmodel=uvc\nbook=3\npage-time=900\nturn-time=200\n",
-                             "wait-for 208 enabled\nclick 32794\nclick 32793\nwait 15000\nclick 32793\nclick 32795\n"
+                             "wait-for 208 enabled\nclick 32794\nclick 32793\nwait 20000\nclick 32793\nclick 32795\n"
                              "file " +
                                  pdf + "\nwait 3000\nclose\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors.toStdString();
