@@ -4,9 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "pages/JpegDensity.h"
 #include "pages/OcrText.h"
-#include "pages/PdfDocument.h"
+#include "pages/PdfAssembly.h"
 #include "platform/files/PathMapper.h"
 #include "platform/text/CodePage.h"
 
@@ -56,36 +55,35 @@ PdfOutcome PdfExport::run(const PdfJob &job, const Progress &progress, const std
     const std::string output = files::mapPath(job.output).host;
     if (output.empty()) return failed("文件名无效（" + shown(job.output) + "）");
     if (job.pages.empty()) return failed("图像列表中没有JPEG图片");
+    std::vector<std::string> pictures;
+    for (const std::string &page : job.pages) {
+        pictures.push_back(files::mapPath(page).host);
+        if (pictures.back().empty()) return failed("无法读取" + shown(page));
+    }
 
     std::unique_ptr<pages::OcrText> ocr;
     if (!job.ocrLanguages.empty()) {
         ocr = std::make_unique<pages::OcrText>(job.ocrLanguages);
         if (!ocr->ready()) return failed("文字识别无法启动：" + ocr->error());
     }
-    pages::PdfDocument document;
-    document.setDotsPerInch(job.dotsPerInch);
-    const int total = int(job.pages.size());
-    for (int n = 0; n < total; ++n) {
-        if (stopRequested()) return {false, true, "已停止生成PDF文档，未写入文件。"};
-        const std::string &page = job.pages[size_t(n)];
-        const std::string host = files::mapPath(page).host;
-        if (host.empty()) return failed("无法读取" + shown(page));
-        // The stand's resolution in the picture's own header first, so that the file and
-        // the document's page stay the same bytes.
-        if (const files::FileStatus status = pages::writeJpegDensity(host, job.dotsPerInch); !status)
-            return failed(shown(page) + "：" + status.message);
-        std::vector<pages::TextWord> words;
-        if (ocr) {
-            auto found = ocr->read(host, job.dotsPerInch);
-            if (!found) return failed("无法识别" + shown(page) + "的文字：" + ocr->error());
-            words = std::move(*found);
-            progress(n + 1, total);
-        }
-        document.addPage(host, std::move(words));
+    // The stand's resolution goes into each picture's own header, so that the file and the
+    // document's page stay the same bytes.
+    const pages::PdfAssembly how{job.dotsPerInch, true, ocr.get(), [&](int page, int pages, size_t) {
+                                     if (ocr) progress(page, pages);
+                                     return !stopRequested();
+                                 }};
+    const pages::PdfAssemblyResult made = pages::assemblePdf(pictures, output, how);
+    const auto page = [&] { return shown(job.pages[size_t(made.page - 1)]); };
+    using Status = pages::PdfAssemblyResult::Status;
+    switch (made.status) {
+    case Status::Written:
+        return {true, false, "已生成PDF文档：" + shown(job.output) + "（" + std::to_string(pictures.size()) + "页）"};
+    case Status::Stopped: return {false, true, "已停止生成PDF文档，未写入文件。"};
+    case Status::DensityFailed: return failed(page() + "：" + made.message);
+    case Status::TextFailed: return failed("无法识别" + page() + "的文字：" + made.message);
+    case Status::SaveFailed: break;
     }
-    if (stopRequested()) return {false, true, "已停止生成PDF文档，未写入文件。"};
-    if (const files::FileStatus status = document.save(output); !status) return failed(status.message);
-    return {true, false, "已生成PDF文档：" + shown(job.output) + "（" + std::to_string(total) + "页）"};
+    return failed(made.message);
 }
 
 }  // namespace zel::desk

@@ -4,8 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "pages/JpegDensity.h"
-#include "pages/PdfDocument.h"
+#include "pages/PdfAssembly.h"
 #include "tools/zelcam/Command.h"
 #include "tools/zelcam/Interrupt.h"
 
@@ -28,48 +27,43 @@ bool PdfOutput::prepare(std::ostream &err) {
 }
 
 int PdfOutput::write(const std::vector<OutputPath> &pictures, WrittenFiles &written, std::ostream &err) {
-    const OutputPath name = outputPath(settings_.path);
-    pages::PdfDocument document;
-    document.setDotsPerInch(settings_.dotsPerInch);
-    const int count = int(pictures.size());
-    for (int n = 1; n <= count; ++n) {
-        const OutputPath &picture = pictures[size_t(n - 1)];
+    std::vector<std::string> files;
+    for (const OutputPath &picture : pictures) {
         if (picture.host.empty()) {
             err << "zelcam " << command_ << ": could not read " << picture.given << ": not a file name\n";
             return exitFailed;
         }
-        if (settings_.writeDensity) {
-            if (const files::FileStatus status = pages::writeJpegDensity(picture.host, settings_.dotsPerInch); !status) {
-                err << "zelcam " << command_ << ": could not write the density of " << picture.given << ": "
-                    << status.message << "\n";
-                return exitFailed;
-            }
-        }
-        std::vector<pages::TextWord> words;
-        if (ocr_) {
-            auto found = ocr_->read(picture.host, settings_.dotsPerInch);
-            if (!found) {
-                err << "zelcam " << command_ << ": could not read the text of " << picture.given << ": "
-                    << ocr_->error() << "\n";
-                return exitFailed;
-            }
-            words = std::move(*found);
-            err << "[" << n << "/" << count << "] read " << words.size() << " words on " << picture.given << "\n"
+        files.push_back(picture.host);
+    }
+    pages::PdfAssembly how{settings_.dotsPerInch, settings_.writeDensity, ocr_.get(), nullptr};
+    if (ocr_)
+        how.pageDone = [&](int n, int count, size_t words) {
+            err << "[" << n << "/" << count << "] read " << words << " words on " << pictures[size_t(n - 1)].given
+                << "\n"
                 << std::flush;
-            if (interrupted()) {
-                err << "zelcam " << command_ << ": stopped by Ctrl-C after reading " << n << " of " << count
-                    << " pages; no document written\n";
-                return exitInterrupted;
-            }
-        }
-        document.addPage(picture.host, std::move(words));
+            return !interrupted();
+        };
+    const OutputPath name = outputPath(settings_.path);
+    const pages::PdfAssemblyResult made = pages::assemblePdf(files, name.host, how);
+    const std::string prefix = std::string("zelcam ") + command_ + ": ";
+    using Status = pages::PdfAssemblyResult::Status;
+    switch (made.status) {
+    case Status::Written: written.add(name, writtenBytes(name)); return 0;
+    case Status::Stopped:
+        err << prefix << "stopped by Ctrl-C after reading " << made.page << " of " << pictures.size()
+            << " pages; no document written\n";
+        return exitInterrupted;
+    case Status::DensityFailed:
+        err << prefix << "could not write the density of " << pictures[size_t(made.page - 1)].given << ": "
+            << made.message << "\n";
+        break;
+    case Status::TextFailed:
+        err << prefix << "could not read the text of " << pictures[size_t(made.page - 1)].given << ": " << made.message
+            << "\n";
+        break;
+    case Status::SaveFailed: err << prefix << "could not write " << name.given << ": " << made.message << "\n"; break;
     }
-    if (const files::FileStatus status = document.save(name.host); !status) {
-        err << "zelcam " << command_ << ": could not write " << name.given << ": " << status.message << "\n";
-        return exitFailed;
-    }
-    written.add(name, writtenBytes(name));
-    return 0;
+    return exitFailed;
 }
 
 int PdfOutput::conclude(int code, const std::vector<OutputPath> &pictures, WrittenFiles &written, std::ostream &err) {
@@ -77,7 +71,9 @@ int PdfOutput::conclude(int code, const std::vector<OutputPath> &pictures, Writt
         err << "zelcam " << command_ << ": no pictures taken; no document written\n";
         return code ? code : exitFailed;
     }
-    const auto count = [&] { return std::to_string(pictures.size()) + (pictures.size() == 1 ? " picture" : " pictures"); };
+    const auto count = [&] {
+        return std::to_string(pictures.size()) + (pictures.size() == 1 ? " picture" : " pictures");
+    };
     if (code != 0 && code != exitInterrupted) {
         err << "zelcam " << command_ << ": no document written; the " << count() << " taken stay\n";
         return code;
