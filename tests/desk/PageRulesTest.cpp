@@ -15,18 +15,10 @@
 #include "platform/image/BmpWriter.h"
 #include "tests/pages/PageFixtures.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/Wait.h"
 
 namespace zel::desk {
 namespace {
-
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 // The BMP file image of a 256 x 192 grab, bottom row first as the library writes it: page
 // 1 or 2 (two different patterns), or the picture of a turn (blocks that swap black and
@@ -71,7 +63,7 @@ TEST(PageTurnWatcher, CapturesEachPageOnceAndStopsForGood) {
     settings.stillTime = std::chrono::milliseconds(150);
     watcher.start(settings);
     EXPECT_TRUE(watcher.running());
-    ASSERT_TRUE(eventually([&] { return looks >= 60; }));
+    ASSERT_TRUE(test::waitUntil([&] { return looks >= 60; }));
     watcher.stop();
     EXPECT_FALSE(watcher.running());
     EXPECT_EQ(pages, 2);
@@ -90,7 +82,7 @@ TEST(PageTurnWatcher, NoFrameNoPage) {
         },
         [&] { ++pages; });
     watcher.start({});
-    ASSERT_TRUE(eventually([&] { return looks >= 5; }));
+    ASSERT_TRUE(test::waitUntil([&] { return looks >= 5; }));
     watcher.stop();
     EXPECT_EQ(pages, 0);
 }
@@ -154,7 +146,7 @@ TEST(PdfExport, RunsOnItsOwnThreadAndReportsTheEnd) {
             written = o.written;
             ended = true;
         }));
-    ASSERT_TRUE(eventually([&] { return ended.load(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return ended.load(); }));
     EXPECT_TRUE(written);
     EXPECT_TRUE(std::filesystem::exists(dir / "two.pdf"));
     EXPECT_FALSE(work.running());

@@ -6,19 +6,10 @@
 #include <thread>
 
 #include "desk/TimedCapture.h"
+#include "tests/support/Wait.h"
 
 namespace zel::desk {
 namespace {
-
-// Waits (up to 20 s) until the condition holds.
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 class TimedCaptureTest : public ::testing::Test {
 protected:
@@ -31,9 +22,9 @@ protected:
 TEST_F(TimedCaptureTest, PostsAtOnceAndEveryIntervalUntilStopped) {
     timed.setInterval(1);
     ASSERT_TRUE(timed.start());
-    ASSERT_TRUE(eventually([&] { return posts >= 3; }));
+    ASSERT_TRUE(test::waitUntil([&] { return posts >= 3; }));
     timed.stop();
-    ASSERT_TRUE(eventually([&] { return timed.runningLoops() == 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return timed.runningLoops() == 0; }));
     const int after = posts;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(posts, after);
@@ -46,14 +37,14 @@ TEST_F(TimedCaptureTest, SeveralLoopsEndTogether) {
     ASSERT_TRUE(timed.start());
     EXPECT_EQ(timed.runningLoops(), 3);
     timed.stop();
-    EXPECT_TRUE(eventually([&] { return timed.runningLoops() == 0; }));
+    EXPECT_TRUE(test::waitUntil([&] { return timed.runningLoops() == 0; }));
 }
 
 TEST_F(TimedCaptureTest, StoppingThePreviewEndsTheLoops) {
     timed.setInterval(1);
     ASSERT_TRUE(timed.start());
     preview = false;
-    EXPECT_TRUE(eventually([&] { return timed.runningLoops() == 0; }));
+    EXPECT_TRUE(test::waitUntil([&] { return timed.runningLoops() == 0; }));
     EXPECT_EQ(timed.interval(), 1);
 }
 
@@ -72,14 +63,14 @@ TEST_F(TimedCaptureTest, ANegativeIntervalEndsARunningLoop) {
     timed.setInterval(1);
     ASSERT_TRUE(timed.start());
     timed.setInterval(-1);
-    EXPECT_TRUE(eventually([&] { return timed.runningLoops() == 0; }));
+    EXPECT_TRUE(test::waitUntil([&] { return timed.runningLoops() == 0; }));
 }
 
 TEST_F(TimedCaptureTest, ShutdownWakesLongSleeps) {
     TimedCapture slow{[this] { ++posts; }, preview, 60000};
     slow.setInterval(5);
     ASSERT_TRUE(slow.start());
-    ASSERT_TRUE(eventually([&] { return posts == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return posts == 1; }));
     slow.shutdown();
     EXPECT_EQ(slow.runningLoops(), 0);
     EXPECT_FALSE(slow.start());
