@@ -118,16 +118,20 @@ TEST(ZelcamOnTurnTest, GrabCapturesEachPageOfABookOnce) {
 }
 
 // With --ocr the document can be searched: each page's number, printed at its foot, is
-// found as text on that page.
+// found as text on that page (the pictures numbered from --start).
 TEST(ZelcamOnTurnTest, TheDocumentsTextIsFoundOnItsPages) {
     if (!haveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
     ScratchFolder folder;
     const std::string table = folder.table("model=uvc\nbook=2\npage-time=500\nturn-time=200");
     const SplitResult run = zelcamSplit(
-        "grab --on-turn --count 2 --still-time 150 --size 1024x768 --deskew --jpeg page.jpg --pdf book.pdf --ocr eng",
+        "grab --on-turn --count 2 --start 9 --still-time 150 --size 1024x768 --deskew --jpeg page.jpg --pdf book.pdf "
+        "--ocr eng",
         table, folder.path(""));
     ASSERT_EQ(run.status, 0) << run.err;
+    // Numbered from the start given, with the digits the last number needs.
     EXPECT_NE(run.err.find("[2/2] read "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" words on page-010.jpg"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(folder.path("page-009.jpg")));
     for (int n = 1; n <= 2; ++n) {
         // Text extraction may put the two words on lines of their own.
         const std::string text = outputOf("pdftotext -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
@@ -142,8 +146,11 @@ TEST(ZelcamOnTurnTest, OptionsThatDoNotGoTogetherAreRefused) {
     const Result prompt = zelcam("still --on-turn --prompt", table, folder.path(""));
     EXPECT_EQ(prompt.status, 2);
     EXPECT_NE(prompt.out.find("--on-turn and --prompt"), std::string::npos) << prompt.out;
-    const Result count = zelcam("grab --count 3 --jpeg page.jpg", table, folder.path(""));
-    EXPECT_EQ(count.status, 2);
+    for (const char *alone : {"grab --count 3 --jpeg page.jpg", "grab --start 7 --jpeg page.jpg"}) {
+        const Result run = zelcam(alone, table, folder.path(""));
+        EXPECT_EQ(run.status, 2) << alone;
+        EXPECT_NE(run.out.find("--count and --start go with it"), std::string::npos) << run.out;
+    }
     std::ofstream(folder.path("old.pdf")) << "an earlier document";
     const struct {
         std::string args;

@@ -48,7 +48,8 @@ void help(std::ostream &out) {
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
            "With --on-turn, stores each new page once it lies still after a turn of the page,\n"
-           "numbered FILE-001, FILE-002, ... before the extension, until N pages (--count) or Ctrl-C;\n"
+           "numbered FILE-001, FILE-002, ... before the extension (--start N: from N), until N pages\n"
+           "(--count) or Ctrl-C;\n"
            "--still-time MS sets how long a page lies still first (100..10000, default 600).\n\n"
            "  --force   replace a file that exists (default: refuse to write over it)\n"
            "  --json    print the stored files as JSON on standard output\n"
@@ -95,7 +96,7 @@ F exportOf(const dl::DynamicLibrary &library, const char *name, bool &missing) {
 
 int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) {
     int size[2] = {2048, 1536}, area[4] = {0, 0, 0, 0}, turns = 0, every = 0, seconds = 0, count = 0, stillTime = 600,
-        dpi = 0;
+        dpi = 0, start = -1;
     PdfSettings pdf;
     bool hasArea = false, button = false, force = false, json = false, deskew = false, onTurn = false;
     std::string jpegPath, bmpPath, folder;
@@ -113,7 +114,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
          number("--turns", turns, 0, 3), number("--every", every, 1, INT_MAX), number("--seconds", seconds, 0, 86400),
          text("--jpeg", jpegPath), text("--bmp", bmpPath), text("--folder", folder), flag("--button", button),
          flag("--force", force), flag("--json", json), flag("--deskew", deskew), flag("--on-turn", onTurn),
-         number("--count", count, 1, 100000), number("--still-time", stillTime, 100, 10000), text("--pdf", pdf.path),
+         number("--count", count, 1, 100000), number("--still-time", stillTime, 100, 10000),
+         number("--start", start, 0, 99999999), text("--pdf", pdf.path),
          number("--dpi", dpi, 1, pages::kLargestDensity), text("--ocr", pdf.languages)},
         help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
@@ -127,8 +129,9 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         err << "zelcam grab: --deskew stores one picture: give it with --jpeg FILE or --bmp FILE\n";
         return exitUsage;
     }
-    if ((onTurn && background) || (count > 0 && !onTurn)) {
-        err << "zelcam grab: --on-turn stores pages to --jpeg FILE or --bmp FILE, and --count goes with it\n";
+    if ((onTurn && background) || ((count > 0 || start >= 0) && !onTurn)) {
+        err << "zelcam grab: --on-turn stores pages to --jpeg FILE or --bmp FILE, and --count and --start go with "
+               "it\n";
         return exitUsage;
     }
     if (pdf.path.empty() && (dpi || !pdf.languages.empty())) {
@@ -142,8 +145,9 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
     // Page-turn pictures are numbered; a count known beforehand sets the digits and has every
     // name checked before the first is written.
     const std::string series = jpegPath.empty() ? bmpPath : jpegPath;
-    const int digits = digitsFor(std::max(count, 1));
-    const auto pageName = [&](int n) { return outputPath(numberedName(series, n, digits)); };
+    const int first = start >= 0 ? start : 1;
+    const int digits = digitsFor(first + std::max(count, 1) - 1);
+    const auto pageName = [&](int n) { return outputPath(numberedName(series, first + n - 1, digits)); };
     for (int n = 1; n <= count; ++n)
         if (!mayWrite(pageName(n), force, "grab", err, "store")) return exitFailed;
     const OutputPath file = outputPath(jpegPath.empty() ? bmpPath : jpegPath), pictures = outputPath(folder);
