@@ -48,7 +48,7 @@ void help(std::ostream &out) {
            "camera's button for T seconds; named XXXX<yyyymmddhhmmss>.jpg. --size asks the camera\n"
            "for a frame size (default 2048x1536).\n\n"
            "With --on-turn, stores each new page once it lies still after a turn of the page,\n"
-           "numbered FILE-001, FILE-002, ... before the extension (--start N: from N), until N pages\n"
+           "numbered FILE-001, FILE-002, ... before the extension (--start S begins at S), until N pages\n"
            "(--count) or Ctrl-C;\n"
            "--still-time MS sets how long a page lies still first (100..10000, default 600).\n\n"
            "  --force   replace a file that exists (default: refuse to write over it)\n"
