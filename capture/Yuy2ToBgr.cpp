@@ -42,6 +42,7 @@ const SimdOperation<decltype(yuy2ToBgrReference)> kYuy2ToBgr{"yuy2ToBgr",
                                                                  {SimdLevel::Scalar, yuy2ToBgrReference},
 #if ZEL_SIMD_X86
                                                                  {SimdLevel::Sse2, yuy2ToBgrSse2},
+                                                                 {SimdLevel::Ssse3, yuy2ToBgrSsse3},
                                                                  {SimdLevel::Avx2, yuy2ToBgrAvx2},
 #endif
                                                              }};

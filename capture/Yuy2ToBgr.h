@@ -13,8 +13,8 @@
 
 namespace zel::capture {
 
-// The path of the level in use (platform/sys/SimdDispatch.h): AVX2, else the tables, or
-// the reference. All paths give the same bytes.
+// The path of the level in use (platform/sys/SimdDispatch.h): AVX2, else SSSE3, else the
+// tables, or the reference. All paths give the same bytes.
 void yuy2ToBgr(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // The plain double-precision formula, pixel by pixel.
@@ -22,6 +22,9 @@ void yuy2ToBgrReference(int width, int height, const uint8_t *source, uint8_t *d
 
 // Integer conversion through per-colour tables (x86 only, where it is the SSE2 level).
 void yuy2ToBgrSse2(int width, int height, const uint8_t *source, uint8_t *destination);
+
+// Eight groups at a time with SSSE3 in 16-bit lanes (x86 only).
+void yuy2ToBgrSsse3(int width, int height, const uint8_t *source, uint8_t *destination);
 
 // Sixteen groups at a time with AVX2 in 16-bit lanes (x86 only).
 void yuy2ToBgrAvx2(int width, int height, const uint8_t *source, uint8_t *destination);

@@ -42,6 +42,7 @@ void convert(benchmark::State &state) {
 BENCHMARK(convert<zel::capture::yuy2ToBgrReference>)->Name("Yuy2ToBgr/reference")->Unit(benchmark::kMillisecond);
 #if ZEL_SIMD_X86
 BENCHMARK(convert<zel::capture::yuy2ToBgrSse2>)->Name("Yuy2ToBgr/sse2")->Unit(benchmark::kMillisecond);
+BENCHMARK(convert<zel::capture::yuy2ToBgrSsse3>)->Name("Yuy2ToBgr/ssse3")->Unit(benchmark::kMillisecond);
 BENCHMARK(convert<zel::capture::yuy2ToBgrAvx2>)->Name("Yuy2ToBgr/avx2")->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(convert<zel::capture::yuy2ToBgr>)->Name("Yuy2ToBgr/selected")->Unit(benchmark::kMillisecond);

@@ -47,6 +47,7 @@ std::vector<std::pair<const char *, Convert>> fastPaths(bool withSelection = tru
     if (withSelection) paths.emplace_back("selected", yuy2ToBgr);
 #if ZEL_SIMD_X86
     if (processorSimdLevel() >= SimdLevel::Sse2) paths.emplace_back("sse2", yuy2ToBgrSse2);
+    if (processorSimdLevel() >= SimdLevel::Ssse3) paths.emplace_back("ssse3", yuy2ToBgrSsse3);
     if (processorSimdLevel() >= SimdLevel::Avx2) paths.emplace_back("avx2", yuy2ToBgrAvx2);
 #endif
     return paths;
@@ -125,7 +126,7 @@ TEST(Yuy2ToBgr, GreenTiesAtEveryPlaceMatchTheReference) {
     std::vector<uint8_t> source;
     for (auto [u, v] : ties)
         for (int place = 0; place < kGroups; ++place)
-            for (int luma = 0; luma < 256; luma += 3)
+            for (int luma = 0; luma < 256; ++luma)
                 for (int g = 0; g < kGroups; ++g) {
                     const bool tie = g == place;
                     const uint8_t group[4] = {static_cast<uint8_t>(luma), static_cast<uint8_t>(tie ? u : 128),
