@@ -71,15 +71,19 @@ constexpr ByteShuffle kPiece2FromG = {{-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -
     }
 }
 
-// The rows of a frame, Groups groups a block through ConvertBlock (which returns the groups
-// that are ties), the rest through the double formula.
+// Converts a block through ConvertBlock, which returns the groups that are ties, then writes
+// those again through the double formula.
+template <unsigned (*ConvertBlock)(const uint8_t *, uint8_t *)>
+[[gnu::always_inline]] inline void convertBlockExactly(const uint8_t *s, uint8_t *d) {
+    const unsigned ties = ConvertBlock(s, d);
+    if (ties != 0) [[unlikely]]
+        writeTies(s, d, ties);
+}
+
+// The rows of a frame, Groups groups a block through ConvertBlock, the rest through the
+// double formula.
 template <int Groups, unsigned (*ConvertBlock)(const uint8_t *, uint8_t *)>
 [[gnu::always_inline]] inline void convertRows(int width, int height, const uint8_t *source, uint8_t *destination) {
-    const auto convertBlockExactly = [](const uint8_t *s, uint8_t *d) {
-        const unsigned ties = ConvertBlock(s, d);
-        if (ties != 0) [[unlikely]]
-            writeTies(s, d, ties);
-    };
     const int groups = width / 2;
     for (int r = 0; r < height; ++r) {
         const uint8_t *row = source + static_cast<size_t>(height - 1 - r) * 2 * width;
@@ -90,12 +94,12 @@ template <int Groups, unsigned (*ConvertBlock)(const uint8_t *, uint8_t *)>
         const uint8_t *next = r + 1 < height ? row - static_cast<ptrdiff_t>(2) * width : row;
         for (; g + Groups <= groups; g += Groups) {
             __builtin_prefetch(next + 4 * g);
-            convertBlockExactly(row + 4 * g, out + 6 * g);
+            convertBlockExactly<ConvertBlock>(row + 4 * g, out + 6 * g);
         }
         if (g < groups && groups >= Groups) {
             // The last block ends at the row's end, writing again some groups it overlaps.
             g = groups - Groups;
-            convertBlockExactly(row + 4 * g, out + 6 * g);
+            convertBlockExactly<ConvertBlock>(row + 4 * g, out + 6 * g);
             g = groups;
         }
         for (; g < groups; ++g)
