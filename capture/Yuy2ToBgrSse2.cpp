@@ -1,6 +1,6 @@
 // The YUY2 conversion with integer tables, byte for byte equal to the double formula: the
-// path of processors without AVX2.
-// The same reasoning carries the AVX2 path.
+// path of processors without SSSE3.
+// The same reasoning carries the 16-bit paths (Yuy2ToBgrLanes.h).
 //
 // Each channel is Y plus a term of the colour pair. Truncating and flooring differ only
 // below 0, which the limit makes 0 either way; flooring commutes with adding the integer
