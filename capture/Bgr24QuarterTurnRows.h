@@ -6,6 +6,10 @@
 
 namespace zel::capture::turn24 {
 
+// Internal linkage: the plain and the SIMD files are compiled for different instruction
+// sets, and one copy kept by the linker must not serve them all.
+namespace {
+
 // Square blocks of pixels, so that the rows one block reads and writes stay in the cache.
 constexpr int kTurnBlock = 32;
 
@@ -22,5 +26,7 @@ inline void turnPixels(const uint8_t *src, size_t from, int w, int h, uint8_t *t
             d[2] = s[2];
         }
 }
+
+}  // namespace
 
 }  // namespace zel::capture::turn24

@@ -9,6 +9,10 @@
 
 namespace zel::capture::turn16 {
 
+// Internal linkage: the plain and the SIMD files are compiled for different instruction
+// sets, and one copy kept by the linker must not serve them all.
+namespace {
+
 template <bool Ninety>
 inline void turnGroups(const uint8_t *src, size_t from, int w, int h, uint8_t *to, size_t into, int i0, int i1, int g0,
                        int g1) {
@@ -31,5 +35,7 @@ inline void turnGroups(const uint8_t *src, size_t from, int w, int h, uint8_t *t
         }
     }
 }
+
+}  // namespace
 
 }  // namespace zel::capture::turn16
