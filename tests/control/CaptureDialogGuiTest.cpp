@@ -354,8 +354,12 @@ TEST_F(CaptureDialogTest, ResizingMovesTheRightColumnAndGrowsThePreview) {
         EXPECT_EQ(zel::desk::findWidget(&w, 236)->geometry(), capture.translated(100, 0));
         EXPECT_EQ(w.preview()->geometry(), preview.adjusted(0, 0, 100, 60));
         EXPECT_EQ(w.list()->geometry(), list.adjusted(0, 0, 0, 60));
-        // Never smaller than it was first shown.
-        EXPECT_EQ(w.minimumWindowSize(), before);
+        // Never smaller than the size it was first laid out at (the platform may have grown the
+        // shown window beyond it while settling): a smaller size is refused.
+        const QSize minimum = w.minimumWindowSize();
+        EXPECT_TRUE(minimum.width() <= before.width() && minimum.height() <= before.height()) << minimum.height();
+        w.resize(minimum - QSize(80, 80));
+        EXPECT_EQ(w.size(), minimum);
     });
     EXPECT_TRUE(scriptPlayed_);
 }
