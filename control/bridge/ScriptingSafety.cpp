@@ -1,16 +1,8 @@
 #include "control/bridge/ScriptingSafety.h"
 
-#include <cstdio>
+#include "platform/com/HresultText.h"
 
 namespace zel::bridge {
-
-namespace {
-std::string hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(hr));
-    return text;
-}
-}  // namespace
 
 std::optional<std::string> scriptingRefusal(IUnknown *control) {
     IObjectSafety *safety = nullptr;
@@ -20,7 +12,7 @@ std::optional<std::string> scriptingRefusal(IUnknown *control) {
     std::optional<std::string> refusal;
     const HRESULT asked = safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled);
     if (FAILED(asked)) {
-        refusal = "the capture control gives no safety options for IDispatch (" + hex(asked) + ")";
+        refusal = "the capture control gives no safety options for IDispatch (" + com::hresultText(asked) + ")";
     } else if (!(supported & INTERFACESAFE_FOR_UNTRUSTED_CALLER)) {
         refusal = "the capture control is not safe for untrusted callers";
     } else {
@@ -28,7 +20,8 @@ std::optional<std::string> scriptingRefusal(IUnknown *control) {
         const HRESULT set = safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
                                                               INTERFACESAFE_FOR_UNTRUSTED_CALLER);
         if (FAILED(set))
-            refusal = "the capture control refused to be made safe for untrusted callers (" + hex(set) + ")";
+            refusal =
+                "the capture control refused to be made safe for untrusted callers (" + com::hresultText(set) + ")";
     }
     safety->Release();
     return refusal;

@@ -9,16 +9,11 @@
 #include "control/bridge/BridgeServer.h"
 #include "control/bridge/SaveFileSink.h"
 #include "control/bridge/ScriptingSafety.h"
+#include "platform/com/HresultText.h"
 
 namespace zel::bridge {
 
 namespace {
-
-std::string hex(HRESULT hr) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", unsigned(hr));
-    return text;
-}
 
 // Releases a COM pointer when it goes out of scope.
 template <class T>
@@ -60,7 +55,7 @@ void SessionRunner::run(int a, int b) {
     HRESULT hr = CLSIDFromProgID(u"" ZEL_CAMERA_PROGID, &clsid);
     if (SUCCEEDED(hr)) hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.out());
     if (FAILED(hr) || !control.p)
-        return end("the capture control " ZEL_CAMERA_PROGID " could not be created (" + hex(hr) + ")", 0);
+        return end("the capture control " ZEL_CAMERA_PROGID " could not be created (" + com::hresultText(hr) + ")", 0);
     if (auto refusal = scriptingRefusal(control.p)) return end(refusal, 0);
 
     SaveFileSink *sink = new SaveFileSink(gate_, b == 1, [server](uint64_t seq, QString message) {
@@ -76,7 +71,7 @@ void SessionRunner::run(int a, int b) {
     if (SUCCEEDED(hr)) hr = point.p->Advise(static_cast<IDispatch *>(sink), &cookie);
     if (FAILED(hr)) {
         sink->Release();
-        return end("the capture control's events could not be received (" + hex(hr) + ")", 0);
+        return end("the capture control's events could not be received (" + com::hresultText(hr) + ")", 0);
     }
 
     hr = doModal(control.p, a, b);
@@ -86,7 +81,7 @@ void SessionRunner::run(int a, int b) {
         std::fprintf(stderr, "zel-camera-host: a page could not get its name back and stays as %s\n", stuck.c_str());
     const uint64_t events = sink->events();
     sink->Release();
-    if (FAILED(hr)) return end("DoModal failed (" + hex(hr) + ")", events);
+    if (FAILED(hr)) return end("DoModal failed (" + com::hresultText(hr) + ")", events);
     end(std::nullopt, events);
 }
 

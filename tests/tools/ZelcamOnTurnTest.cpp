@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,11 +55,6 @@ double changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
     return double(n) / double(a.size());
 }
 
-std::string contents(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A ten-page book under a camera of the model, captured by the command: ten clean pages,
 // each a different one. Quick pages (half a second still, a fifth of a second for each
 // turn) keep the run short.
@@ -90,13 +84,13 @@ TEST(ZelcamOnTurnTest, StillMakesOneDocumentOfTheStraightPagesOfABook) {
     ScratchFolder folder;
     ASSERT_NO_FATAL_FAILURE(
         tenPages("raw", "still --on-turn --size 1024x768 --deskew --out page.jpg --pdf book.pdf --dpi 150", folder));
-    ASSERT_EQ(std::system(("pdfimages -j '" + folder.path("book.pdf") + "' '" + folder.path("out") + "'").c_str()), 0);
+    ASSERT_TRUE(succeeds("pdfimages -j '" + folder.path("book.pdf") + "' '" + folder.path("out") + "'"));
     for (int n = 1; n <= 10; ++n) {
         char page[16], image[16];
         std::snprintf(page, sizeof page, "page-%03d.jpg", n);
         std::snprintf(image, sizeof image, "out-%03d.jpg", n - 1);
-        const std::string stored = contents(folder.path(page));
-        EXPECT_EQ(contents(folder.path(image)), stored) << page;
+        const std::string stored = fileContents(folder.path(page));
+        EXPECT_EQ(fileContents(folder.path(image)), stored) << page;
         // Cut out: the sheet without the desk around it, upright (the view is 768 x 1024).
         const std::string size = outputOf("djpeg -pnm '" + folder.path(page) + "' | head -c 20");
         int width = 0, height = 0;

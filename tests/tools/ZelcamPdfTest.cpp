@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,29 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool shell(const std::string &command, std::string *output = nullptr) {
-    std::string collected;
-    FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return false;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) collected.append(buffer.data(), n);
-    if (output) *output = collected;
-    return pclose(pipe) == 0;
-}
-
 class ZelcamPdfTest : public ::testing::Test {
 protected:
     ScratchFolder folder_;
     fs::path dir_ = fs::path(folder_.path("work"));
     std::string raw_ = folder_.table("model=raw");
     void SetUp() override {
-        if (!shell("command -v pdfimages && command -v pdfinfo")) GTEST_SKIP() << "poppler's tools are not installed";
+        if (!haveProgram("pdfimages") || !haveProgram("pdfinfo")) GTEST_SKIP() << "poppler's tools are not installed";
         fs::create_directories(dir_);
         const Result pages = zelcam("still --size 640x480 --count 3 --out page.jpg", raw_, dir_.string());
         ASSERT_EQ(pages.status, 0) << pages.out;
@@ -53,25 +36,26 @@ TEST_F(ZelcamPdfTest, PagesAreTheTakenJpegsInOrder) {
     EXPECT_NE(run.out.find("{\"command\":\"pdf\",\"status\":0,\"files\":[{\"name\":\"book.pdf\""), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find("wrote book.pdf"), std::string::npos) << run.err;
-    std::string info;
-    ASSERT_TRUE(shell("pdfinfo '" + (dir_ / "book.pdf").string() + "'", &info));
+    const std::string info = outputOf("pdfinfo '" + (dir_ / "book.pdf").string() + "'");
+    ASSERT_FALSE(info.empty());
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       172.8 x 230.4 pts"), std::string::npos) << info;
-    ASSERT_TRUE(shell("pdfimages -j '" + (dir_ / "book.pdf").string() + "' '" + (dir_ / "out").string() + "'"));
+    ASSERT_TRUE(succeeds("pdfimages -j '" + (dir_ / "book.pdf").string() + "' '" + (dir_ / "out").string() + "'"));
     const char *order[] = {"page-003.jpg", "page-001.jpg", "page-002.jpg"};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(contents(dir_ / ("out-00" + std::to_string(i) + ".jpg")), contents(dir_ / order[i])) << order[i];
+        EXPECT_EQ(fileContents(dir_ / ("out-00" + std::to_string(i) + ".jpg")), fileContents(dir_ / order[i]))
+            << order[i];
 }
 
 TEST_F(ZelcamPdfTest, WritesTheDensityIntoThePictures) {
     const Result run = pdf("--out book.pdf --dpi 400 --write-density page-001.jpg");
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string page = contents(dir_ / "page-001.jpg");
+    const std::string page = fileContents(dir_ / "page-001.jpg");
     ASSERT_EQ(page.compare(6, 5, std::string("JFIF\0", 5)), 0);
     EXPECT_EQ(page[13], 1);  // dots per inch
     EXPECT_EQ((uint8_t(page[14]) << 8 | uint8_t(page[15])), 400);
-    ASSERT_TRUE(shell("pdfimages -j '" + (dir_ / "book.pdf").string() + "' '" + (dir_ / "out").string() + "'"));
-    EXPECT_EQ(contents(dir_ / "out-000.jpg"), page);
+    ASSERT_TRUE(succeeds("pdfimages -j '" + (dir_ / "book.pdf").string() + "' '" + (dir_ / "out").string() + "'"));
+    EXPECT_EQ(fileContents(dir_ / "out-000.jpg"), page);
 }
 
 TEST_F(ZelcamPdfTest, RefusesWithoutWriting) {
@@ -94,7 +78,7 @@ TEST_F(ZelcamPdfTest, RefusesWithoutWriting) {
         EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << "\n" << run.out;
         EXPECT_FALSE(fs::exists(dir_ / "book.pdf")) << c.args;
-        EXPECT_EQ(contents(dir_ / "old.pdf"), "an earlier document");
+        EXPECT_EQ(fileContents(dir_ / "old.pdf"), "an earlier document");
     }
 }
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/ScratchDir.h"
@@ -76,6 +78,15 @@ inline std::string outputOf(const std::string &command) {
     while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
     pclose(pipe);
     return text;
+}
+
+// Runs another program (its output dropped); whether it succeeded.
+inline bool succeeds(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string fileContents(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline bool haveProgram(const char *name) {

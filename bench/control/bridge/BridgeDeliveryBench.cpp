@@ -124,6 +124,18 @@ struct Threads {
     }
 };
 
+// Closes an object of the network thread there and deletes it, waiting until it is done.
+template <class T>
+void closeOnItsThread(T *object) {
+    QMetaObject::invokeMethod(
+        object,
+        [object] {
+            object->close();
+            object->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void BM_Bridge(benchmark::State &state) {
     const zel::bench::PageFiles &p = pages();
     Threads threads;
@@ -174,20 +186,8 @@ void BM_Bridge(benchmark::State &state) {
     point->Release();
     container->Release();
     dispatch->Release();
-    QMetaObject::invokeMethod(
-        page,
-        [page] {
-            page->close();
-            page->deleteLater();
-        },
-        Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(
-        server,
-        [server] {
-            server->close();
-            server->deleteLater();
-        },
-        Qt::BlockingQueuedConnection);
+    closeOnItsThread(page);
+    closeOnItsThread(server);
 }
 
 // The same bytes over a plain WebSocket: each file read whole and sent as one binary
@@ -266,13 +266,7 @@ void rawWebSocket(benchmark::State &state, bool asText) {
         server->sent.wait();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPages * int64_t(zel::bench::kPageBytes));
-    QMetaObject::invokeMethod(
-        page,
-        [page] {
-            page->close();
-            page->deleteLater();
-        },
-        Qt::BlockingQueuedConnection);
+    closeOnItsThread(page);
     QMetaObject::invokeMethod(
         server, [server] { server->deleteLater(); }, Qt::BlockingQueuedConnection);
 }
