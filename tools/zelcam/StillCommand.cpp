@@ -88,14 +88,25 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
     bool usePage = false, automatic = false, prompt = false, onTurn = false, force = false, json = false,
          deskew = false;
     const CommandLine line{"still",
-                           {text("--out", path), number("--count", count, 1, 100000), number("--index", index, 1, 64),
-                            number("--start", start, 0, 99999999), flag("--prompt", prompt), flag("--force", force),
-                            flag("--json", json), size("--size", width, height), number("--color", color, 0, 4),
-                            number("--flip", flip, 0, 5), number("--quality", quality, 0, 100),
+                           {text("--out", path),
+                            number("--count", count, 1, 100000),
+                            number("--index", index, 1, 64),
+                            number("--start", start, 0, 99999999),
+                            flag("--prompt", prompt),
+                            flag("--force", force),
+                            flag("--json", json),
+                            size("--size", width, height),
+                            number("--color", color, 0, 4),
+                            number("--flip", flip, 0, 5),
+                            number("--quality", quality, 0, 100),
                             custom("--page", [&](const std::string &v) { return usePage = parseRect(v, page); }),
-                            number("--wait", wait, 1, 3600), flag("--auto", automatic), flag("--on-turn", onTurn),
-                            number("--still-time", stillTime, 100, 10000), flag("--deskew", deskew),
-                            text("--pdf", pdf.path), number("--dpi", dpi, 1, pages::kLargestDensity),
+                            number("--wait", wait, 1, 3600),
+                            flag("--auto", automatic),
+                            flag("--on-turn", onTurn),
+                            number("--still-time", stillTime, 100, 10000),
+                            flag("--deskew", deskew),
+                            text("--pdf", pdf.path),
+                            number("--dpi", dpi, 1, pages::kLargestDensity),
                             text("--ocr", pdf.languages)},
                            help};
     if (const auto code = parseOptions(line, args, out, err)) return *code;
@@ -191,6 +202,20 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         const zel::pages::BgrImage page = straightPageOr(view, "still", name, "the whole picture", err);
         return writePicture(page.view(), name, bmp, quality) ? XQ_OK : XQ_ERR_HANDLE;
     };
+    // Takes one picture into the file: the bytes written, or 0 when the picture or the file
+    // failed (told on err).
+    const auto store = [&](const OutputPath &name) -> long long {
+        const char *file = name.library.c_str();
+        const int code =
+            deskew    ? storeStraightPage(name)
+            : usePage ? XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip)
+            : bmp     ? XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0)
+                      : XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
+        const long long bytes = writtenBytes(name);
+        if (code == XQ_OK && bytes > 0) return bytes;
+        explainFailure(camera, name, code, err);
+        return 0;
+    };
     if (onTurn) {
         pages::TurnSettings settings;
         settings.stillTime = std::chrono::milliseconds(stillTime);
@@ -218,17 +243,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
         while ((open || n < count) && watch.waitForPage()) {
             const OutputPath name = nameOf(++n);
             if (open && !mayWrite(name, force, "still", err)) return finish(exitFailed);
-            const char *file = name.library.c_str();
-            const int code =
-                deskew    ? storeStraightPage(name)
-                : usePage ? XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip)
-                : bmp     ? XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0)
-                          : XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
-            const long long bytes = writtenBytes(name);
-            if (code != XQ_OK || bytes <= 0) {
-                explainFailure(camera, name, code, err);
-                return finish(exitFailed);
-            }
+            const long long bytes = store(name);
+            if (bytes <= 0) return finish(exitFailed);
             err << "page " << n;
             if (!open) err << "/" << count;
             err << ": ";
@@ -256,17 +272,8 @@ int runStill(const std::vector<std::string> &args, std::ostream &out, std::ostre
             return finish(exitInterrupted);
         }
         const OutputPath &name = names[size_t(n - 1)];
-        const char *file = name.library.c_str();
-        int code;
-        if (deskew) code = storeStraightPage(name);
-        else if (usePage) code = XQ_GetRGBPageToJpeg(camera.handle, &camera.info, nullptr, file, quality, color, flip);
-        else if (bmp) code = XQ_GetRgbFrameToBmp(camera.handle, &camera.info, nullptr, file, 0);
-        else code = XQ_GetRgbFrameToJpegJVR(camera.handle, &camera.info, nullptr, file, quality, color, flip);
-        const long long bytes = writtenBytes(name);
-        if (code != XQ_OK || bytes <= 0) {
-            explainFailure(camera, name, code, err);
-            return finish(exitFailed);
-        }
+        const long long bytes = store(name);
+        if (bytes <= 0) return finish(exitFailed);
         written.add(name, bytes, n, count);
         taken.push_back(name);
     }
