@@ -1,7 +1,5 @@
 #include "desk/StraightPage.h"
 
-#include <cstdlib>
-
 #include "pages/Deskew.h"
 #include "pages/PageFinder.h"
 #include "platform/image/BmpReader.h"
@@ -20,11 +18,7 @@ StraightPageResult writeStraightPage(std::span<const uint8_t> bmpFile, const std
     image::BmpReader grab;
     if (!grab.parse(bmpFile, kLargestSide) || grab.bitsPerPixel() != 24 || grab.height() < 2)
         return StraightPageResult::Failed;
-    const int h = grab.height();
-    const bool bottomUp = grab.row(0) > grab.row(h - 1);
-    const pages::BgrView picture{bottomUp ? grab.row(h - 1) : grab.row(0), grab.width(), h,
-                                 std::abs(grab.row(1) - grab.row(0)),
-                                 bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
+    const pages::BgrView picture = pages::BgrView::of(grab.bgrRows());
     const auto corners = pages::findPage(picture);
     if (!corners) return StraightPageResult::NoPage;
     const pages::BgrImage page = pages::deskew(picture, *corners);

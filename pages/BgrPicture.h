@@ -24,8 +24,11 @@ struct BgrView {
     const uint8_t *row(int y) const {
         return pixels + stride * ptrdiff_t(order == RowOrder::TopDown ? y : height - 1 - y);
     }
-    // The same rows for the platform's picture writers.
+    // The same rows for the platform's picture writers, and back.
     image::BgrRows rows() const { return {pixels, width, height, stride, order == RowOrder::BottomUp}; }
+    static BgrView of(const image::BgrRows &r) {
+        return {r.pixels, r.width, r.height, r.stride, r.bottomUp ? RowOrder::BottomUp : RowOrder::TopDown};
+    }
 };
 
 // A picture of its own, rows top-down and packed (stride width x 3).

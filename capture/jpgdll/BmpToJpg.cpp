@@ -21,9 +21,6 @@ extern "C" __attribute__((visibility("default"))) int BmpToJpg(const char *bmpPa
     if (from.empty() || to.empty()) return 0;
     zel::image::BmpReader bmp;
     if (!bmp.read(from, maxSide, maxFileBytes) || bmp.bitsPerPixel() != 24 || bmp.info().compression != 0) return 0;
-    // The rows as the picture is seen, top first, in whichever order the file stores them.
-    const int height = bmp.height();
-    const zel::image::BgrRows rows{bmp.row(0), bmp.width(), height, height > 1 ? bmp.row(1) - bmp.row(0) : 0, false};
     // The JPEG replaces the file as a whole: a failed write keeps any old file.
-    return zel::image::writeJpegFile(to, rows, quality) ? 1 : 0;
+    return zel::image::writeJpegFile(to, bmp.bgrRows(), quality) ? 1 : 0;
 }

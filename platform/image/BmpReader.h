@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/BgrRows.h"
 #include "platform/image/BitmapInfoHeader.h"
 #include "zel/export.h"
 
@@ -34,6 +35,8 @@ public:
     int bitsPerPixel() const { return info_.bitCount; }
     // Row y counted from the top of the picture: stored bytes of width pixels.
     const uint8_t *row(int y) const;
+    // All rows as stored, for the picture writers and the page algorithms (24-bit pictures).
+    BgrRows bgrRows() const { return {pixels_, width(), height_, ptrdiff_t(stride_), !topDown_}; }
     // The colour table of 8-bit pictures, 4 bytes (blue, green, red, reserved) an entry:
     // the count the header gives, or 256 when it gives none or more.
     const uint8_t *palette() const { return palette_; }

@@ -262,14 +262,8 @@ int runGrab(const std::vector<std::string> &args, std::ostream &out, std::ostrea
         image::BmpReader bmp;
         if (!bmp.parse({context.bmpBuffer, CAPTURE_BMP_BUFFER_BYTES}, kLargestSide) || bmp.bitsPerPixel() != 24)
             return false;
-        const int h = bmp.height();
-        const bool bottomUp = h > 1 && bmp.row(0) > bmp.row(h - 1);
-        const uint8_t *first = bottomUp ? bmp.row(h - 1) : bmp.row(0);
-        const ptrdiff_t stride = h > 1 ? std::abs(bmp.row(1) - bmp.row(0)) : 0;
-        const pages::BgrView view{first, bmp.width(), h, stride,
-                                  bottomUp ? pages::RowOrder::BottomUp : pages::RowOrder::TopDown};
-        const pages::BgrImage page =
-            straightPageOr(view, "grab", to, hasArea ? "the selection" : "the whole picture", err);
+        const pages::BgrImage page = straightPageOr(pages::BgrView::of(bmp.bgrRows()), "grab", to,
+                                                    hasArea ? "the selection" : "the whole picture", err);
         // The capture library's own JPEG files are of quality 90.
         return writePicture(page.view(), to, jpegPath.empty(), 90);
     };
